@@ -1,0 +1,80 @@
+#pragma once
+// World positions: a 32-bit landblock identifier plus coordinates local to that landblock.
+//
+// Landblock identifier layout:
+//   bits 31-24  landblock x, the column counting west to east (0-255)
+//   bits 23-16  landblock y, the row counting south to north (0-255)
+//   bits 15-0   cell: an outdoor cell 0x0001-0x0040, or an indoor cell 0x0100 and above
+// The identifier 0 is the null landblock. A landblock is a square of 192 units, its
+// outdoor area a grid of 8 x 8 cells of 24 units. The outdoor cell of local (x, y) is
+// column * 8 + row + 1 with column = floor(x / 24) and row = floor(y / 24), so cell
+// numbers run northwards within a column: 0x01 is the south-west cell, 0x40 the north-east.
+
+#include <brindlecot/math.hpp>
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace brindlecot::position {
+
+inline constexpr float landblock_length = 192.0f;
+inline constexpr float cell_length = 24.0f;
+
+// Non-zero with bits 15-8 all clear: 0xA9B40019 is outdoor, 0x860201AD is not.
+[[nodiscard]] constexpr bool is_outdoor(std::uint32_t landblock_id) noexcept {
+    return landblock_id != 0 && (landblock_id & 0xFF00u) == 0;
+}
+
+// Landblock column (bits 31-24) and row (bits 23-16), whatever the cell part holds.
+[[nodiscard]] constexpr std::uint8_t landblock_x(std::uint32_t landblock_id) noexcept {
+    return static_cast<std::uint8_t>(landblock_id >> 24);
+}
+[[nodiscard]] constexpr std::uint8_t landblock_y(std::uint32_t landblock_id) noexcept {
+    return static_cast<std::uint8_t>(landblock_id >> 16);
+}
+
+// The outdoor cell number (1-64) of local coordinates. Each axis maps to column/row
+// floor(max(v, 0) / 24); values above 191.9999 (bits 0x433FFFF9, just below 192) land
+// in 7, and NaN in 0.
+[[nodiscard]] std::uint16_t outdoor_cell(float x, float y) noexcept;
+
+// Global plane coordinates: landblock column/row * 192 + local x/y, in single precision.
+struct GlobalXY {
+    float x = 0.0f;
+    float y = 0.0f;
+
+    friend constexpr bool operator==(const GlobalXY&, const GlobalXY&) = default;
+};
+
+struct WorldPosition {
+    std::uint32_t landblock_id = 0;
+    math::Vector3 coords{};
+    math::Quaternion rotation{};
+
+    // Global plane coordinates of this position, for indoor and outdoor identifiers alike.
+    [[nodiscard]] GlobalXY global_xy() const noexcept;
+
+    // For an outdoor identifier, replaces the cell part (low 16 bits) with the cell of
+    // the local x and y; the landblock bytes, coordinates and rotation stay. Indoor and
+    // null identifiers are left alone.
+    void normalize_outdoor_cell() noexcept;
+
+    // The position moved into the landblock that contains its local coordinates.
+    // Indoor and null identifiers come back unchanged. Each axis (x first, then y)
+    // steps by 192 units eastwards/northwards while at or past 192, then
+    // westwards/southwards while below 0; the landblock byte saturates at 0 and 255
+    // (at most 255 steps) and the coordinate is then clamped into [0, 191.9999].
+    // NaN is never stepped or clamped. When neither axis could step the position is
+    // returned exactly as given, out-of-range coordinates included; otherwise the
+    // cell is recomputed (unless the identifier became 0). z and rotation never change.
+    [[nodiscard]] WorldPosition rebucket_outdoor_landblock() const noexcept;
+
+    // Exact comparison of all three fields.
+    friend constexpr bool operator==(const WorldPosition&, const WorldPosition&) = default;
+};
+
+// Debug text: `WorldPosition { landblock_id: 0xA9B40019, coords: Vector3 { ... },
+// rotation: Quaternion { ... } }`, independent of the stream's state.
+std::ostream& operator<<(std::ostream& os, const WorldPosition& p);
+
+}  // namespace brindlecot::position

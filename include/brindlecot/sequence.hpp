@@ -1,0 +1,4 @@
+#pragma once
+// Wrapping sequence-number order.
+
+namespace brindlecot::sequence {}  // namespace brindlecot::sequence

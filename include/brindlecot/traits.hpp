@@ -1,0 +1,4 @@
+#pragma once
+// Event de-duplication.
+
+namespace brindlecot::traits {}  // namespace brindlecot::traits
