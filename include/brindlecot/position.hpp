@@ -46,6 +46,9 @@ struct GlobalXY {
     friend constexpr bool operator==(const GlobalXY&, const GlobalXY&) = default;
 };
 
+// Debug text such as `GlobalXY { x: 202, y: 404 }`, independent of the stream's state.
+std::ostream& operator<<(std::ostream& os, const GlobalXY& xy);
+
 struct WorldPosition {
     std::uint32_t landblock_id = 0;
     math::Vector3 coords{};

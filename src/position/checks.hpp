@@ -91,13 +91,13 @@ BRINDLECOT_CHECK(test_rebucket_outdoor_recomputes_cell_id) {
 }
 
 inline constexpr std::array checks{
-    BRINDLECOT_CHECK_ROW(position, test_normalize_outdoor_cell_leaves_indoor_positions_unchanged),
-    BRINDLECOT_CHECK_ROW(position, test_normalize_outdoor_cell_recomputes_low_word_from_local_coords),
-    BRINDLECOT_CHECK_ROW(position, test_rebucket_indoor_is_noop),
-    BRINDLECOT_CHECK_ROW(position, test_rebucket_outdoor_crosses_north),
-    BRINDLECOT_CHECK_ROW(position, test_rebucket_outdoor_crosses_south_west_diagonal),
-    BRINDLECOT_CHECK_ROW(position, test_rebucket_outdoor_no_op_when_inside_bounds),
-    BRINDLECOT_CHECK_ROW(position, test_rebucket_outdoor_recomputes_cell_id),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_normalize_outdoor_cell_leaves_indoor_positions_unchanged),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_normalize_outdoor_cell_recomputes_low_word_from_local_coords),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_indoor_is_noop),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_outdoor_crosses_north),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_outdoor_crosses_south_west_diagonal),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_outdoor_no_op_when_inside_bounds),
+    BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_outdoor_recomputes_cell_id),
 };
 
 }  // namespace brindlecot::position::tests

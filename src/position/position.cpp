@@ -1,6 +1,8 @@
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
 
+#include "text/number_text.hpp"
+
 #include <bit>
 #include <ostream>
 
@@ -89,8 +91,14 @@ WorldPosition WorldPosition::rebucket_outdoor_landblock() const noexcept {
     return result;
 }
 
+std::ostream& operator<<(std::ostream& os, const GlobalXY& xy) {
+    os.width(0);  // consumed like any inserter's, never applied
+    os.write("GlobalXY { x: ", 14);
+    text::write_shortest(os, xy.x).write(", y: ", 5);
+    return text::write_shortest(os, xy.y).write(" }", 2);
+}
+
 std::ostream& operator<<(std::ostream& os, const WorldPosition& p) {
-    // Like any inserter this consumes the width, but nothing here is padded.
     os.width(0);
     os.write("WorldPosition { landblock_id: ", 30);
     guid::write_hex_text(os, p.landblock_id).write(", coords: ", 10);

@@ -55,10 +55,11 @@ private:
         static_cast<std::uint32_t>(sizeof("BRINDLECOT_CHECK(") + sizeof(#name) - 2)};              \
     inline void name()
 
-// The table row of a check defined with BRINDLECOT_CHECK inside `module::tests`.
-#define BRINDLECOT_CHECK_ROW(module, name)                                                         \
+// The table row of a check defined with BRINDLECOT_CHECK, named `prefix` followed by the
+// function's name: BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_indoor_is_noop).
+#define BRINDLECOT_CHECK_ROW(prefix, name)                                                         \
     ::brindlecot::runner::CheckEntry {                                                             \
-        #module "::tests::" #name, name##_source, false, false,                                    \
+        prefix #name, name##_source, false, false,                                                 \
             ::brindlecot::runner::CheckKind::unit, &name                                           \
     }
 

@@ -1,0 +1,186 @@
+// Further tests of world positions: the landblock stepping, saturation, clamping and
+// cell rules at their edges, and the debug text.
+
+#include "runner/runner.hpp"
+#include "selfcheck/assertions.hpp"
+
+#include <brindlecot/position.hpp>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace brindlecot::position::further_tests {
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float clamp_max = std::bit_cast<float>(0x433FFFF9u);  // 191.9999
+
+// Bit-exact equality, so that NaN, -0.0 and the last rounding step all count.
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same_bits(const WorldPosition& a, const WorldPosition& b) {
+    return a.landblock_id == b.landblock_id && same_bits(a.coords.x, b.coords.x) &&
+           same_bits(a.coords.y, b.coords.y) && same_bits(a.coords.z, b.coords.z) &&
+           same_bits(a.rotation.w, b.rotation.w) && same_bits(a.rotation.x, b.rotation.x) &&
+           same_bits(a.rotation.y, b.rotation.y) && same_bits(a.rotation.z, b.rotation.z);
+}
+
+struct MoveCase {
+    std::string_view what;
+    std::uint32_t id;
+    float x, y;
+    std::uint32_t expected_id;
+    float expected_x, expected_y;
+};
+
+// z and the rotation ride along untouched in every case.
+constexpr math::Quaternion tilted{0.5f, 0.5f, -0.5f, 0.5f};
+constexpr float z = -7.25f;
+
+constexpr std::array<MoveCase, 17> move_cases{{
+    {"indoor, negative y", 0x860201AD, 12.32f, -28.48f, 0x860201AD, 12.32f, -28.48f},
+    {"null landblock far outside", 0, 500.0f, -10.0f, 0, 500.0f, -10.0f},
+    {"inside: stale cell kept", 0xA9B40001, 84.0f, 7.1f, 0xA9B40001, 84.0f, 7.1f},
+    {"two steps east", 0xA9B40019, 500.0f, 10.0f, 0xABB40021, 116.0f, 10.0f},
+    {"x exactly 192 moves", 0xA9B40019, 192.0f, 10.0f, 0xAAB40001, 0.0f, 10.0f},
+    {"y exactly 192 moves", 0xA9B40019, 10.0f, 192.0f, 0xA9B50001, 10.0f, 0.0f},
+    {"-0.0 is not below 0", 0xA9B40019, -0.0f, 10.0f, 0xA9B40019, -0.0f, 10.0f},
+    {"-0.000001 rounds up to 192, clamped", 0xA9B40019, -0.000001f, 10.0f, 0xA8B40039, clamp_max,
+     10.0f},
+    {"east edge of column 255 stays unclamped", 0xFFB40019, 250.0f, 10.0f, 0xFFB40019, 250.0f,
+     10.0f},
+    {"y steps, saturated x is clamped", 0xFFB40019, 250.0f, 200.0f, 0xFFB50039, clamp_max, 8.0f},
+    {"west edge of column 0 stays", 0x00B40019, -10.0f, 10.0f, 0x00B40019, -10.0f, 10.0f},
+    {"saturates at column 0 and clamps", 0x02B40019, -1000.0f, 10.0f, 0x00B40001, 0.0f, 10.0f},
+    {"identifier becomes null: no cell", 0x01000000, -10.0f, 10.0f, 0, 182.0f, 10.0f},
+    {"NaN x stays, y steps, NaN column 0", 0xA9B40019, nan, 200.0f, 0xA9B50001, nan, 8.0f},
+    {"+inf steps to 255 and clamps", 0xA9B40019, inf, 10.0f, 0xFFB40039, clamp_max, 10.0f},
+    {"-inf steps to 0 and clamps", 0xA9B40019, 10.0f, -inf, 0xA9000001, 10.0f, 0.0f},
+    {"south-west diagonal", 0xA9B40019, -50.0f, -10.0f, 0xA8B30030, 142.0f, 182.0f},
+}};
+
+BRINDLECOT_CHECK(rebucket_edge_cases) {
+    for (const MoveCase& c : move_cases) {
+        const WorldPosition input{c.id, {c.x, c.y, z}, tilted};
+        const WorldPosition expected{c.expected_id, {c.expected_x, c.expected_y, z}, tilted};
+        const WorldPosition got = input.rebucket_outdoor_landblock();
+        BC_ASSERT(same_bits(got, expected), c.what, ": got ", selfcheck::debug_text(got));
+    }
+}
+
+BRINDLECOT_CHECK(rebucket_is_idempotent) {
+    for (const MoveCase& c : move_cases) {
+        const WorldPosition once = WorldPosition{c.id, {c.x, c.y, z}}.rebucket_outdoor_landblock();
+        const WorldPosition twice = once.rebucket_outdoor_landblock();
+        // A position that could not move keeps its out-of-range coordinates; one that
+        // moved is settled and stays where it is.
+        BC_ASSERT(same_bits(once, twice), c.what, ": second pass gave ", selfcheck::debug_text(twice));
+    }
+}
+
+struct CellCase {
+    float x, y;
+    std::uint16_t cell;
+};
+
+constexpr std::array<CellCase, 11> cell_cases{{
+    {0.0f, 0.0f, 0x01},
+    {0.0f, 23.999998f, 0x01},
+    {0.0f, 24.0f, 0x02},
+    {24.0f, 0.0f, 0x09},
+    {clamp_max, clamp_max, 0x40},          // 191.9999 / 24 truncates to 7
+    {191.99995f, 0.0f, 0x39},              // above 191.9999: column 7
+    {1e30f, -1e30f, 0x39},
+    {inf, -inf, 0x39},
+    {nan, nan, 0x01},
+    {-0.0f, -5.0f, 0x01},
+    {84.0f, 207.0f, 0x20},                 // past the north edge: row 7
+}};
+
+BRINDLECOT_CHECK(outdoor_cell_numbering) {
+    for (const CellCase& c : cell_cases) {
+        BC_ASSERT_EQ(outdoor_cell(c.x, c.y), c.cell, "cell of (", c.x, ", ", c.y, ")");
+    }
+}
+
+BRINDLECOT_CHECK(normalize_leaves_null_and_indoor_alone) {
+    for (const std::uint32_t id : {0x00000000u, 0x860201ADu, 0x00000100u, 0xA9B4FF00u}) {
+        WorldPosition p{id, {300.0f, -50.0f, 1.0f}};
+        p.normalize_outdoor_cell();
+        BC_ASSERT_EQ(p.landblock_id, id);
+    }
+    // Zero landblock bytes with an outdoor cell part are a real outdoor place.
+    WorldPosition p{0x00000005, {30.0f, 30.0f, 0.0f}};
+    p.normalize_outdoor_cell();
+    BC_ASSERT_EQ(p.landblock_id, std::uint32_t{0x0000000A});
+}
+
+BRINDLECOT_CHECK(is_outdoor_reads_bits_15_to_8) {
+    BC_ASSERT(is_outdoor(0xA9B40019));
+    BC_ASSERT(is_outdoor(0x01000000));
+    BC_ASSERT(is_outdoor(0x00000040));
+    BC_ASSERT(!is_outdoor(0));
+    BC_ASSERT(!is_outdoor(0x860201AD));
+    BC_ASSERT(!is_outdoor(0x016C0155));
+    BC_ASSERT(!is_outdoor(0xA9B40100));
+}
+
+BRINDLECOT_CHECK(global_xy_adds_the_landblock_offsets) {
+    BC_ASSERT_EQ((WorldPosition{0x01020000, {10.0f, 20.0f, 5.0f}}.global_xy()), (GlobalXY{202.0f, 404.0f}));
+    // Indoor identifiers are projected the same way, whatever the cell part holds.
+    BC_ASSERT_EQ((WorldPosition{0xFFFF01AD, {191.5f, -0.5f, 0.0f}}.global_xy()),
+                 (GlobalXY{49151.5f, 48959.5f}));
+}
+
+// A locale that groups digits and uses a comma as decimal point: debug text must not care.
+struct GroupingPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\1"; }
+};
+
+BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
+    const WorldPosition p{0xA9B40019, {84.0f, 7.1f, -0.0f}};
+    const std::string expected =
+        "WorldPosition { landblock_id: 0xA9B40019, coords: Vector3 { x: 84, y: 7.1, z: -0 }, "
+        "rotation: Quaternion { w: 1, x: 0, y: 0, z: 0 } }";
+    std::ostringstream plain;
+    plain << p;
+    BC_ASSERT_EQ(plain.str(), expected);
+
+    std::ostringstream styled;
+    styled.imbue(std::locale(std::locale::classic(), new GroupingPunct));
+    styled << std::setw(200) << std::setfill('*') << std::setprecision(2) << std::hex
+           << std::showbase << std::uppercase << std::showpos << std::scientific << p << '|'
+           << 7;
+    BC_ASSERT_EQ(styled.str(), expected + "|0X7");  // the state still applies afterwards
+
+    std::ostringstream specials;
+    specials << math::Vector3{nan, inf, -inf} << ' ' << math::Vector3{1e10f, -2.5e-8f, 0.1f};
+    BC_ASSERT_EQ(specials.str(),
+                 std::string("Vector3 { x: NaN, y: inf, z: -inf } Vector3 { x: 1e+10, y: -2.5e-08, z: 0.1 }"));
+}
+
+constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("position::further::", rebucket_edge_cases),
+    BRINDLECOT_CHECK_ROW("position::further::", rebucket_is_idempotent),
+    BRINDLECOT_CHECK_ROW("position::further::", outdoor_cell_numbering),
+    BRINDLECOT_CHECK_ROW("position::further::", normalize_leaves_null_and_indoor_alone),
+    BRINDLECOT_CHECK_ROW("position::further::", is_outdoor_reads_bits_15_to_8),
+    BRINDLECOT_CHECK_ROW("position::further::", global_xy_adds_the_landblock_offsets),
+    BRINDLECOT_CHECK_ROW("position::further::", debug_text_ignores_stream_state_and_locale),
+};
+
+}  // namespace
+}  // namespace brindlecot::position::further_tests
+
+int main(int argc, char** argv) {
+    return brindlecot::runner::run(brindlecot::position::further_tests::checks, argc, argv);
+}
