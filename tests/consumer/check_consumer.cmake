@@ -1,0 +1,46 @@
+# Script mode: builds tests/consumer against the library as an outside project would
+# (MODE=package: from an install of BUILD_DIR; MODE=subdirectory: add_subdirectory of
+# SOURCE_DIR), with CONSUMER_FLAGS, runs it and compares its output with REFERENCE's.
+foreach(var MODE SOURCE_DIR BUILD_DIR WORK_DIR REFERENCE CXX_COMPILER GENERATOR)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "check_consumer.cmake needs -D ${var}=...")
+    endif()
+endforeach()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
+    endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(configure_args
+    -S "${SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build" -G "${GENERATOR}"
+    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+    -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+if(MODE STREQUAL "package")
+    run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
+    list(APPEND configure_args "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+elseif(MODE STREQUAL "subdirectory")
+    list(APPEND configure_args "-DBRINDLECOT_SOURCE_DIR=${SOURCE_DIR}")
+else()
+    message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()
+run("${CMAKE_COMMAND}" ${configure_args})
+run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
+
+execute_process(COMMAND "${WORK_DIR}/build/result_bits" OUTPUT_VARIABLE consumer RESULT_VARIABLE s1)
+execute_process(COMMAND "${REFERENCE}" OUTPUT_VARIABLE reference RESULT_VARIABLE s2)
+if(NOT s1 EQUAL 0 OR NOT s2 EQUAL 0)
+    message(FATAL_ERROR "result_bits failed: consumer ${s1}, reference ${s2}")
+endif()
+if(NOT consumer STREQUAL reference)
+    file(WRITE "${WORK_DIR}/consumer.txt" "${consumer}")
+    file(WRITE "${WORK_DIR}/reference.txt" "${reference}")
+    message(FATAL_ERROR "the consumer's results differ from the library's own; compare "
+                        "${WORK_DIR}/consumer.txt with ${WORK_DIR}/reference.txt")
+endif()
+string(LENGTH "${consumer}" size)
+message(STATUS "consumer (${MODE}) results identical to the reference (${size} bytes)")
