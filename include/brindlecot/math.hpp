@@ -1,11 +1,19 @@
 #pragma once
-// Geometry: three-component vectors and rotation quaternions.
+// Geometry: three-component vectors, rotation quaternions and headings, triangles.
 //
 // All arithmetic is single precision and every result is fixed to the bit, so the
 // float code lives in the library's own translation units, compiled without
 // contraction into fused multiply-add whatever flags the including code uses.
+//
+// Headings. A heading is an angle in radians; the library's results lie in [0, 2*pi).
+// It is h = (450 - yaw) mod 360 in degrees, where the yaw is the counter-clockwise
+// angle about +z (up) that turns north (+y) into the facing direction: heading 90
+// degrees faces north (+y), 180 east (+x), 270 south (-y) and 0 west (-x). The
+// identity rotation faces north.
 
+#include <bit>
 #include <iosfwd>
+#include <optional>
 
 namespace brindlecot::math {
 
@@ -19,6 +27,11 @@ struct Vector3 {
     friend constexpr bool operator==(const Vector3&, const Vector3&) = default;
 };
 
+// Degrees per radian, 180/pi rounded to single precision (57.29578).
+inline constexpr float radians_to_degrees = std::bit_cast<float>(0x42652EE1u);
+// Radians per degree, pi/180 rounded to single precision (0.017453292).
+inline constexpr float degrees_to_radians = std::bit_cast<float>(0x3C8EFA35u);
+
 // A rotation; the default is the identity (1, 0, 0, 0).
 struct Quaternion {
     float w = 1.0f;
@@ -26,9 +39,81 @@ struct Quaternion {
     float y = 0.0f;
     float z = 0.0f;
 
+    // The rotation about +z that faces `heading` (radians). Computed in degrees:
+    // yaw = 450 - heading * radians_to_degrees, half = yaw * degrees_to_radians * 0.5,
+    // (w, z) = (cos half, sin half) from one sincosf. The result is canonical: when the
+    // cosine is negative both w and z are negated (the same rotation), so w >= 0
+    // unless it is NaN. Headings that differ by whole turns give the same rotation up
+    // to rounding.
+    [[nodiscard]] static Quaternion from_heading(float heading) noexcept;
+
+    // The heading this rotation faces, in [0, 2*pi): the compass direction of the
+    // rotated north axis (+y) seen from above. The yaw is
+    //   atan2((w + w) * z - (x + x) * y, 1 - ((x + x) * x + (z + z) * z)),
+    // the first angle of a yaw (about z), pitch (about x), roll (about y)
+    // decomposition; for a rotation about +z only (x = y = +0) it reduces bit for bit
+    // to atan2((w + w) * z, 1 - (z + z) * z). Then d = 450 - yaw * radians_to_degrees,
+    // reduced by fmodf into [0, 360), times degrees_to_radians. A rotation and its
+    // negation read the same, so no canonical form is needed here. The identity and
+    // the all-zero quaternion read pi/2; NaN components give NaN. A rotation that
+    // turns north straight up or down has no compass direction, and what it reads
+    // then depends on rounding.
+    [[nodiscard]] float to_heading() const noexcept;
+
     // Exact comparison of the four floats.
     friend constexpr bool operator==(const Quaternion&, const Quaternion&) = default;
 };
+
+// A solid triangle. Its winding follows a, b, c: counter-clockwise seen from above
+// (+z) makes a floor whose plane normal points up.
+struct Triangle {
+    Vector3 a{};
+    Vector3 b{};
+    Vector3 c{};
+
+    // The point of the solid triangle nearest to p, by the Voronoi region of p: the
+    // regions of a, b, ab, c, ac and bc are tested in that order with inclusive
+    // comparisons, so a point on a region boundary goes to the earlier region (a
+    // vertex wins over its edges, an edge over the face); otherwise p projects onto
+    // the face. A vertex comes back exactly as stored. Each product and sum is rounded
+    // on its own, with no epsilon: a NaN or infinite coordinate fails every test and
+    // yields NaN coordinates. Degenerate triangles are not guarded: all-equal vertices
+    // give a; collinear distinct vertices give the nearest point of their segment;
+    // a == b with c apart gives NaN for points beyond a towards c.
+    [[nodiscard]] Vector3 closest_point(const Vector3& p) const noexcept;
+
+    // Whether (x, y) lies in the triangle seen from above; points on an edge or a
+    // vertex count as inside, and either winding works. A triangle that has no area
+    // seen from above (a vertical wall, collinear or coincident vertices) contains
+    // exactly the points of the segment or the single point it covers seen from
+    // above. NaN contains nothing and is contained by nothing.
+    [[nodiscard]] bool contains_xy(float x, float y) const noexcept;
+
+    // The height above (x, y) of the plane through the triangle, measured from vertex
+    // a (so that it stays precise far from the origin); (x, y) may lie outside the
+    // triangle. None when `plane_from_triangle` gives none, and for a wall: a unit
+    // normal whose z component is at most 1e-6 in magnitude.
+    [[nodiscard]] std::optional<float> z_at_xy(float x, float y) const noexcept;
+
+    friend constexpr bool operator==(const Triangle&, const Triangle&) = default;
+};
+
+// The points p with dot(normal, p) + d == 0; `normal` has unit length.
+struct Plane {
+    Vector3 normal{};
+    float d = 0.0f;
+
+    friend constexpr bool operator==(const Plane&, const Plane&) = default;
+};
+
+// The plane through the triangle's vertices, its normal along (b - a) x (c - a):
+// up for a counter-clockwise floor. None for a degenerate triangle: one whose doubled
+// area |(b - a) x (c - a)| is at most 1e-6 times the square of its longest edge,
+// that is whose height is below about a millionth of that edge, at any scale.
+// Coincident and collinear vertices are degenerate, and so is any NaN vertex.
+// Vertices must lie within about 1e9 of each other (the squared doubled area has to
+// stay finite).
+[[nodiscard]] std::optional<Plane> plane_from_triangle(const Triangle& triangle) noexcept;
 
 // Debug text such as `Vector3 { x: 1.5, y: -2, z: 0 }`: each float in the shortest
 // form that reads back to the same value. Independent of the stream's width, fill,
@@ -36,5 +121,9 @@ struct Quaternion {
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 // Debug text such as `Quaternion { w: 1, x: 0, y: 0, z: 0 }`.
 std::ostream& operator<<(std::ostream& os, const Quaternion& q);
+// Debug text `Triangle { a: Vector3 { ... }, b: ..., c: ... }`.
+std::ostream& operator<<(std::ostream& os, const Triangle& t);
+// Debug text `Plane { normal: Vector3 { ... }, d: 0 }`.
+std::ostream& operator<<(std::ostream& os, const Plane& plane);
 
 }  // namespace brindlecot::math

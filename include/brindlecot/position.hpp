@@ -11,9 +11,11 @@
 // numbers run northwards within a column: 0x01 is the south-west cell, 0x40 the north-east.
 
 #include <brindlecot/math.hpp>
+#include <brindlecot/world_coordinates.hpp>
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 
 namespace brindlecot::position {
 
@@ -71,6 +73,35 @@ struct WorldPosition {
     // returned exactly as given, out-of-range coordinates included; otherwise the
     // cell is recomputed (unless the identifier became 0). z and rotation never change.
     [[nodiscard]] WorldPosition rebucket_outdoor_landblock() const noexcept;
+
+    // Positions are compared in one frame: with equal identifiers by their local
+    // coordinates, otherwise by their global plane coordinates (the landblock bytes
+    // count whatever the cell part holds, indoor identifiers included), z as it is.
+
+    // The heading (radians, [0, 2*pi), see math.hpp) that faces `other` from here:
+    // from the differences dx, dy, dz, 0 when dx*dx + dy*dy + dz*dz is below 1e-6,
+    // otherwise the heading of the yaw atan2f(-dx, dy). Due north is pi/2, east pi,
+    // south 3*pi/2, west 0, straight above or below pi/2. A NaN in x or y gives NaN;
+    // a NaN height only fails the same-place test, so the heading comes from dx, dy.
+    [[nodiscard]] float heading_to(const WorldPosition& other) const noexcept;
+
+    // The straight-line (three-dimensional) distance to `other`,
+    // sqrt(dx*dx + dy*dy + dz*dz) with the differences of `heading_to`.
+    [[nodiscard]] float distance_to(const WorldPosition& other) const noexcept;
+
+    // How many landblocks apart the two landblocks are: the larger of the differences
+    // of their column and of their row bytes. None exactly when either identifier is
+    // the null landblock 0; zero landblock bytes with a cell part are a real place.
+    [[nodiscard]] constexpr std::optional<std::uint32_t> landblock_chebyshev_distance_to(
+        const WorldPosition& other) const noexcept {
+        if (landblock_id == 0 || other.landblock_id == 0) {
+            return std::nullopt;
+        }
+        const auto apart = [](std::uint32_t p, std::uint32_t q) { return p > q ? p - q : q - p; };
+        const std::uint32_t dx = apart(landblock_x(landblock_id), landblock_x(other.landblock_id));
+        const std::uint32_t dy = apart(landblock_y(landblock_id), landblock_y(other.landblock_id));
+        return dx > dy ? dx : dy;
+    }
 
     // Exact comparison of all three fields.
     friend constexpr bool operator==(const WorldPosition&, const WorldPosition&) = default;

@@ -23,4 +23,23 @@ std::ostream& operator<<(std::ostream& os, const Quaternion& q) {
     return text::write_shortest(os, q.z).write(" }", 2);
 }
 
+std::ostream& operator<<(std::ostream& os, const Triangle& t) {
+    os.width(0);
+    os.write("Triangle { a: ", 14);
+    os << t.a;
+    os.write(", b: ", 5);
+    os << t.b;
+    os.write(", c: ", 5);
+    os << t.c;
+    return os.write(" }", 2);
+}
+
+std::ostream& operator<<(std::ostream& os, const Plane& plane) {
+    os.width(0);
+    os.write("Plane { normal: ", 16);
+    os << plane.normal;
+    os.write(", d: ", 5);
+    return text::write_shortest(os, plane.d).write(" }", 2);
+}
+
 }  // namespace brindlecot::math

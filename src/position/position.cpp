@@ -1,9 +1,11 @@
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
 
+#include "math/heading.hpp"
 #include "text/number_text.hpp"
 
 #include <bit>
+#include <cmath>
 #include <ostream>
 
 namespace brindlecot::position {
@@ -51,6 +53,25 @@ void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
     }
 }
 
+// Below this squared separation two positions are one place and face nowhere:
+// 1e-6 in single precision.
+constexpr float same_place_squared = std::bit_cast<float>(0x358637BDu);
+static_assert(same_place_squared == 1e-6f);
+
+// The separation from p to q in one frame: local coordinates under equal identifiers,
+// global plane coordinates otherwise.
+math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcept {
+    const float dz = q.coords.z - p.coords.z;
+    if (p.landblock_id == q.landblock_id) {
+        return {q.coords.x - p.coords.x, q.coords.y - p.coords.y, dz};
+    }
+    const GlobalXY from = p.global_xy();
+    const GlobalXY to = q.global_xy();
+    return {to.x - from.x, to.y - from.y, dz};
+}
+
+float squared_length(const math::Vector3& v) noexcept { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
 }  // namespace
 
 std::uint16_t outdoor_cell(float x, float y) noexcept {
@@ -89,6 +110,20 @@ WorldPosition WorldPosition::rebucket_outdoor_landblock() const noexcept {
     // The identifier is outdoor unless it became the null landblock, which keeps no cell.
     result.normalize_outdoor_cell();
     return result;
+}
+
+float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
+    const math::Vector3 d = separation(*this, other);
+    if (squared_length(d) < same_place_squared) {
+        return 0.0f;
+    }
+    // atan2f(-dx, dy) * -57.29578 + 450 is the same float as 450 - yaw * 57.29578:
+    // negating a product and swapping an addition's operands are both exact.
+    return math::heading_from_yaw(std::atan2(-d.x, d.y));
+}
+
+float WorldPosition::distance_to(const WorldPosition& other) const noexcept {
+    return std::sqrt(squared_length(separation(*this, other)));
 }
 
 std::ostream& operator<<(std::ostream& os, const GlobalXY& xy) {

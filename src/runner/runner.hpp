@@ -4,6 +4,7 @@
 #include "runner/check.hpp"
 
 #include <span>
+#include <string_view>
 
 namespace brindlecot::runner {
 
@@ -12,8 +13,31 @@ namespace brindlecot::runner {
 inline constexpr int exit_passed = 0;
 inline constexpr int exit_failed = 101;
 
+// Where report text goes. Writes may come from several threads, but never at once.
+class Sink {
+public:
+    Sink() = default;
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    virtual ~Sink() = default;
+    virtual void write(std::string_view text) = 0;
+};
+
+// What a run takes from its process besides the arguments.
+struct Console {
+    Sink& out;                    // the report, the list and the usage
+    Sink& err;                    // the line that rejects a command line
+    std::string_view program;     // the program's name, as the usage and errors show it
+    bool out_is_terminal = false;
+    bool no_color = false;        // NO_COLOR is set to a non-empty value
+};
+
 // Parses the command line, runs the selected checks of `table` in table order and
 // reports them on standard output (errors on standard error). Returns the exit status.
 [[nodiscard]] int run(std::span<const CheckEntry> table, int argc, const char* const* argv);
+
+// The same on a given console, with `arguments` excluding the program's name.
+[[nodiscard]] int run(std::span<const CheckEntry> table, std::span<const std::string_view> arguments,
+                      const Console& console);
 
 }  // namespace brindlecot::runner

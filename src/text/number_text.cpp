@@ -18,24 +18,31 @@ ShortestFloat::ShortestFloat(float value) noexcept {
     size_ = static_cast<std::size_t>(result.ptr - chars_.data());
 }
 
-void append_fixed(std::string& out, float value, std::size_t decimals) {
+FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
     if (std::isnan(value)) {
-        out += "NaN";
+        constexpr std::string_view nan = "NaN";
+        size_ = nan.copy(chars_.data(), nan.size());
         return;
     }
-    if (std::isinf(value)) {
-        out += value < 0.0f ? "-inf" : "inf";
-        return;
+    const std::size_t stored_decimals =
+        decimals < max_stored_decimals ? decimals : max_stored_decimals;
+    // std::to_chars writes the exact binary value rounded to the places asked, exact
+    // halves to even, whatever the locale; the infinities are "inf" and "-inf".
+    const auto result = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value,
+                                      std::chars_format::fixed, static_cast<int>(stored_decimals));
+    size_ = static_cast<std::size_t>(result.ptr - chars_.data());
+    if (std::isfinite(value)) {
+        trailing_zeros_ = decimals - stored_decimals;
     }
-    // The exact value of a float has at most 149 decimals (the smallest subnormal is
-    // 2^-149) and 39 integer digits; every place past the 149th is a zero.
-    constexpr std::size_t exact_decimals = 149;
-    const std::size_t computed = decimals < exact_decimals ? decimals : exact_decimals;
-    std::array<char, 1 + 39 + 1 + exact_decimals> chars{};
-    const auto result = std::to_chars(chars.data(), chars.data() + chars.size(), value,
-                                      std::chars_format::fixed, static_cast<int>(computed));
-    out.append(chars.data(), result.ptr);
-    out.append(decimals - computed, '0');
+}
+
+void FixedFloat::append_to(std::string& out) const {
+    out.append(chars_.data(), size_);
+    out.append(trailing_zeros_, '0');
+}
+
+void append_fixed(std::string& out, float value, std::size_t decimals) {
+    FixedFloat{value, decimals}.append_to(out);
 }
 
 std::ostream& write_shortest(std::ostream& os, float value) {

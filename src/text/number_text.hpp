@@ -25,10 +25,34 @@ private:
 // Writes the shortest text of `value` unformatted.
 std::ostream& write_shortest(std::ostream& os, float value);
 
-// Appends `value` as a fixed-point decimal with exactly `decimals` places: the exact
-// value of the float rounded to that many places, halves to even. The minus sign
-// follows the sign bit (-0.03 with one decimal is "-0.0"); NaN is "NaN", the
-// infinities "inf" and "-inf". Any number of places renders.
+// `value` as a fixed-point decimal with exactly `decimals` places: the exact value of
+// the float rounded to that many places, halves to even ("0.2" for 0.25f, "72.8" for
+// 72.75f). The minus sign follows the sign bit (-0.03 with one decimal is "-0.0");
+// NaN is "NaN", the infinities "inf" and "-inf". Any number of places renders: past
+// the 149th decimal (the last one a float can have) every place is a zero, so those
+// are counted rather than stored.
+class FixedFloat {
+public:
+    FixedFloat(float value, std::size_t decimals) noexcept;
+
+    // The text up to the 149th decimal.
+    [[nodiscard]] std::string_view stored() const noexcept { return {chars_.data(), size_}; }
+    // The zeros that follow `stored()`.
+    [[nodiscard]] std::size_t trailing_zeros() const noexcept { return trailing_zeros_; }
+    // The length of the whole text.
+    [[nodiscard]] std::size_t size() const noexcept { return size_ + trailing_zeros_; }
+
+    void append_to(std::string& out) const;
+
+private:
+    static constexpr std::size_t max_stored_decimals = 149;
+    // A sign, 39 integer digits (FLT_MAX), the point and the decimals.
+    std::array<char, 1 + 39 + 1 + max_stored_decimals> chars_{};
+    std::size_t size_ = 0;
+    std::size_t trailing_zeros_ = 0;
+};
+
+// Appends the text of FixedFloat{value, decimals}.
 void append_fixed(std::string& out, float value, std::size_t decimals);
 
 }  // namespace brindlecot::text

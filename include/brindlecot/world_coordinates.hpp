@@ -1,0 +1,64 @@
+#pragma once
+// Coordinate text: where a position is, written for people.
+//
+//   Indoors [01AD]                 an indoor cell, four upper-case hex digits
+//   33.55S, 72.75E, 0.0Z           north/south, east/west and height
+//
+// Outdoor text at precision p is "{north}{N|S}, {east}{E|W}, {z}Z": the magnitudes of
+// north and east with p decimals and z with exactly one. The letter is N (E) when the
+// value is >= 0, so -0.0 takes N (E) and NaN takes S (W). Numbers show the exact
+// single-precision value rounded to the places asked, exact halves to the even digit;
+// z keeps its sign even when it rounds to zero (-0.0 renders "-0.0"); NaN renders
+// "NaN" and the infinities "inf" and "-inf".
+//
+// At precision 1 the magnitudes of north and east are first lowered by 0.05 (the float
+// with bits 0xBD4CCCCD is added, and the result floored at 0), so that the shown
+// value is the magnitude truncated to one decimal rather than rounded up: 33.55S
+// shows as 33.5S, and anything below 0.05 as 0.0. Other precisions round plainly.
+//
+// Every precision renders, however large: the places past the last non-zero one are
+// zeros. A precision whose text cannot be held in a std::string throws
+// std::length_error (or std::bad_alloc when memory runs out). The text is the only
+// allocation. Indoor text ignores the precision.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <variant>
+
+namespace brindlecot::position {
+
+struct WorldCoordinates {
+    struct Indoor {
+        std::uint16_t cell = 0;
+
+        friend constexpr bool operator==(const Indoor&, const Indoor&) = default;
+    };
+
+    // Distances north (negative: south) and east (negative: west), and the height.
+    struct Outdoor {
+        float north = 0.0f;
+        float east = 0.0f;
+        float z = 0.0f;
+
+        friend constexpr bool operator==(const Outdoor&, const Outdoor&) = default;
+    };
+
+    std::variant<Indoor, Outdoor> value;
+
+    // The text with `precision` decimals for north and east.
+    [[nodiscard]] std::string to_string_with_precision(std::size_t precision) const;
+
+    // The ordinary text: precision 1.
+    [[nodiscard]] std::string to_string() const;
+
+    // Exact comparison of the alternative and its fields.
+    friend bool operator==(const WorldCoordinates&, const WorldCoordinates&) = default;
+};
+
+// Writes `to_string()` unformatted: the stream's width, fill, precision, flags and
+// locale do not apply.
+std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates);
+
+}  // namespace brindlecot::position

@@ -1,0 +1,125 @@
+#include <brindlecot/math.hpp>
+
+#include <cmath>
+
+namespace brindlecot::math {
+namespace {
+
+// Component-wise helpers; every product and sum is rounded on its own, in this order.
+Vector3 operator-(const Vector3& u, const Vector3& v) noexcept {
+    return {u.x - v.x, u.y - v.y, u.z - v.z};
+}
+
+float dot(const Vector3& u, const Vector3& v) noexcept {
+    return u.x * v.x + u.y * v.y + u.z * v.z;
+}
+
+// origin + direction * t
+Vector3 along(const Vector3& origin, const Vector3& direction, float t) noexcept {
+    return {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
+}
+
+Vector3 cross(const Vector3& u, const Vector3& v) noexcept {
+    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+// Twice the signed area of (from, to, (x, y)) seen from above: positive when the point
+// lies to the left of the edge from -> to.
+float edge_side(const Vector3& from, const Vector3& to, float x, float y) noexcept {
+    return (to.x - from.x) * (y - from.y) - (to.y - from.y) * (x - from.x);
+}
+
+bool between(float v, float p, float q, float r) noexcept {
+    return std::fmin(std::fmin(p, q), r) <= v && v <= std::fmax(std::fmax(p, q), r);
+}
+
+// Below this doubled area per squared longest edge a triangle has no plane.
+constexpr float degenerate_area_ratio = 1e-6f;
+// A unit normal with a smaller vertical component belongs to a wall.
+constexpr float wall_normal_z = 1e-6f;
+
+}  // namespace
+
+Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
+    const Vector3 ab = b - a;
+    const Vector3 ac = c - a;
+    const Vector3 ap = p - a;
+    const float d1 = dot(ab, ap);
+    const float d2 = dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f) {
+        return a;
+    }
+
+    const Vector3 bp = p - b;
+    const float d3 = dot(ab, bp);
+    const float d4 = dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3) {
+        return b;
+    }
+
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+        return along(a, ab, d1 / (d1 - d3));
+    }
+
+    const Vector3 cp = p - c;
+    const float d5 = dot(ab, cp);
+    const float d6 = dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6) {
+        return c;
+    }
+
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+        return along(a, ac, d2 / (d2 - d6));
+    }
+
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
+        return along(b, c - b, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+
+    const float denom = 1.0f / ((va + vb) + vc);
+    return along(along(a, ab, vb * denom), ac, vc * denom);
+}
+
+bool Triangle::contains_xy(float x, float y) const noexcept {
+    const float e_ab = edge_side(a, b, x, y);
+    const float e_bc = edge_side(b, c, x, y);
+    const float e_ca = edge_side(c, a, x, y);
+    if (e_ab == 0.0f && e_bc == 0.0f && e_ca == 0.0f) {
+        // On all three edge lines: the triangle has no area seen from above, and the
+        // point lies on the line it spans. Inside when within that segment (a triangle
+        // with area only meets all three lines at a vertex, which passes too).
+        return between(x, a.x, b.x, c.x) && between(y, a.y, b.y, c.y);
+    }
+    return (e_ab >= 0.0f && e_bc >= 0.0f && e_ca >= 0.0f) ||
+           (e_ab <= 0.0f && e_bc <= 0.0f && e_ca <= 0.0f);
+}
+
+std::optional<float> Triangle::z_at_xy(float x, float y) const noexcept {
+    const std::optional<Plane> plane = plane_from_triangle(*this);
+    if (!plane || !(std::fabs(plane->normal.z) > wall_normal_z)) {
+        return std::nullopt;
+    }
+    const Vector3& n = plane->normal;
+    return a.z - (n.x * (x - a.x) + n.y * (y - a.y)) / n.z;
+}
+
+std::optional<Plane> plane_from_triangle(const Triangle& t) noexcept {
+    const Vector3 ab = t.b - t.a;
+    const Vector3 ac = t.c - t.a;
+    const Vector3 n = cross(ab, ac);
+    const float doubled_area = std::sqrt(dot(n, n));
+    const Vector3 bc = t.c - t.b;
+    const float longest_squared = std::fmax(std::fmax(dot(ab, ab), dot(ac, ac)), dot(bc, bc));
+    // Negated so that NaN counts as degenerate.
+    if (!(doubled_area > degenerate_area_ratio * longest_squared)) {
+        return std::nullopt;
+    }
+    const Vector3 normal{n.x / doubled_area, n.y / doubled_area, n.z / doubled_area};
+    // Subtracted from +0 so that a plane through the origin has d = +0, not -0.
+    return Plane{normal, 0.0f - dot(normal, t.a)};
+}
+
+}  // namespace brindlecot::math

@@ -1,0 +1,34 @@
+#include "runner/execution.hpp"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace brindlecot::runner {
+namespace {
+
+void work(Recorder& recorder) {
+    while (const CheckEntry* entry = recorder.start_next()) {
+        recorder.finish(*entry, run_check(*entry));
+    }
+}
+
+}  // namespace
+
+void run_in_process(Recorder& recorder, std::size_t threads) {
+    const std::size_t workers = std::min(threads, recorder.runnable());
+    const std::size_t helpers = workers > 1 ? workers - 1 : 0;
+    std::vector<std::jthread> pool;
+    try {
+        pool.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            pool.emplace_back([&recorder] { work(recorder); });
+        }
+    } catch (const std::system_error&) {
+        // A thread that cannot be started leaves its share to the others.
+    }
+    work(recorder);
+}
+
+}  // namespace brindlecot::runner

@@ -1,0 +1,143 @@
+// The runner as a process of its own: checks that crash, exit or hang under --isolate,
+// outcomes carried back from child processes, exit statuses, and a report nobody reads.
+
+#include "document_readers.hpp"
+#include "fixture_checks.hpp"
+#include "harness.hpp"
+#include "selfcheck/assertions.hpp"
+#include "test_tables.hpp"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brindlecot::runner::tests {
+namespace {
+
+using selfcheck::message;
+
+// The failure block the pretty report gives a check, from its name to the next blank line.
+std::string failure_block(const std::string& report, std::string_view name) {
+    const std::string head = "\nfailure of " + std::string(name);
+    const std::size_t at = report.find(head);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = report.find("\n\n", at + 1);
+    return report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
+    const Captured run = run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
+    BC_ASSERT_EQ(run.status, exit_failed, run.err);
+
+    const std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
+        {"fixture::crash::aborts", "killed by SIGABRT"},
+        {"fixture::crash::dereferences_null", "killed by SIGSEGV"},
+        {"fixture::crash::divides_by_zero", "killed by SIGFPE"},
+        {"fixture::crash::exits_with_status_zero", "exited with status 0 before the check finished"},
+        {"fixture::crash::hangs", "timed out after 1s and was killed"},
+        {"fixture::crash::raises_sigsegv", "killed by SIGSEGV"},
+        {"fixture::crash::throws_exception_whose_what_throws", "killed by SIGABRT"},
+    }};
+    for (const auto& [name, reason] : crashes) {
+        BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos, name);
+        const std::string block = failure_block(run.out, name);
+        BC_ASSERT(block.find(reason) != std::string::npos, name, " should say ", reason, ", says: ", block);
+    }
+    // The in-process checks fare as they do without isolation.
+    BC_ASSERT(run.out.find("test fixture::passes ... ok\n") != std::string::npos);
+    BC_ASSERT(run.out.find("test fixture::expected::fails_as_it_should ... ok\n") != std::string::npos);
+    BC_ASSERT(failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
+    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 0 filtered out") != std::string::npos,
+              run.out.substr(run.out.rfind("summary")));
+}
+
+// Outcome by check name, from a JSON report.
+std::map<std::string, JsonObject> outcomes_of(const Captured& run) {
+    std::map<std::string, JsonObject> outcomes;
+    for (const std::string& line : lines_of(run.out)) {
+        JsonObject event = read_json_object(line);
+        if (event.string("event") == "check_finished") {
+            const std::string name = event.string("name");
+            event.others.erase("seconds");
+            outcomes.emplace(name, std::move(event));
+        }
+    }
+    return outcomes;
+}
+
+BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
+    // The long message does not fit a pipe at once; the awkward one has every kind of byte.
+    const std::vector<std::string> safe_only{"--format", "json", "--skip", "crash"};
+    std::vector<std::string> isolated = safe_only;
+    isolated.emplace_back("--isolate");
+    const std::map<std::string, JsonObject> direct = outcomes_of(run_fixture_program(safe_only));
+    const std::map<std::string, JsonObject> through_children = outcomes_of(run_fixture_program(isolated));
+    BC_ASSERT_EQ(direct.size(), fixture::safe_checks.size());
+    BC_ASSERT_EQ(through_children.size(), direct.size());
+    for (const auto& [name, event] : direct) {
+        const auto other = through_children.find(name);
+        BC_ASSERT(other != through_children.end(), name);
+        const JsonObject& isolated_event = other->second;
+        BC_ASSERT_EQ(isolated_event.strings.size(), event.strings.size(), name);
+        BC_ASSERT_EQ(isolated_event.others.size(), event.others.size(), name);
+        for (const auto& [key, value] : event.strings) {
+            BC_ASSERT_EQ(isolated_event.string(key), value, name, ": ", key);
+        }
+        for (const auto& [key, value] : event.others) {
+            BC_ASSERT_EQ(isolated_event.other(key), value, name, ": ", key);
+        }
+    }
+    BC_ASSERT_EQ(through_children.at("fixture::fails_with_long_message").string("message"), fixture::long_message);
+}
+
+BRINDLECOT_CHECK(program_exit_statuses_and_list) {
+    const Captured passed = run_fixture_program({"--exact", "fixture::passes"});
+    BC_ASSERT_EQ(passed.status, exit_passed, passed.out);
+    const Captured failed = run_fixture_program({"--exact", "fixture::throws::throws_int"});
+    BC_ASSERT_EQ(failed.status, exit_failed, failed.out);
+    const Captured rejected = run_fixture_program({"--test-threads", "0"});
+    BC_ASSERT_EQ(rejected.status, exit_failed);
+    BC_ASSERT_EQ(rejected.out, std::string());
+    BC_ASSERT_EQ(lines_of(rejected.err).size(), std::size_t{1}, rejected.err);
+    BC_ASSERT(rejected.err.find("runner_fixture --help") != std::string::npos, rejected.err);
+
+    const Captured listed = run_fixture_program({"--list"});
+    BC_ASSERT_EQ(listed.status, exit_passed);
+    std::string names;
+    for (const CheckEntry& entry : fixture::safe_checks) {
+        names += std::string(entry.name) + '\n';
+    }
+    for (const CheckEntry& entry : fixture::crashing_checks) {
+        names += std::string(entry.name) + '\n';
+    }
+    BC_ASSERT_EQ(listed.out, names);
+}
+
+BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
+    const std::array<std::pair<std::vector<std::string>, int>, 4> cases{{
+        {{"--exact", "fixture::passes"}, exit_passed},
+        {{"--skip", "crash"}, exit_failed},
+        {{"--skip", "crash", "--format", "junit", "--test-threads", "4"}, exit_failed},
+        {{"--isolate", "--skip", "hangs"}, exit_failed},
+    }};
+    for (const auto& [arguments, status] : cases) {
+        const Captured run = run_fixture_program(arguments, Stdout::closed_pipe);
+        BC_ASSERT_EQ(run.status, status, "with ", arguments.back(), "; stderr: ", run.err.substr(0, 300));
+    }
+}
+
+constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
+    BRINDLECOT_CHECK_ROW("runner::process::", isolated_outcomes_match_in_process_outcomes),
+    BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
+    BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+};
+
+}  // namespace
+
+std::span<const CheckEntry> child_process_checks() { return checks; }
+
+}  // namespace brindlecot::runner::tests

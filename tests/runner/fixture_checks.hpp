@@ -1,0 +1,136 @@
+#pragma once
+// Checks that pass, fail and throw in every way the runner must survive in-process,
+// and checks that crash, exit or hang, which only a child process may run.
+
+#include "runner/check.hpp"
+#include "selfcheck/assertions.hpp"
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace brindlecot::runner::fixture {
+
+// A message with every kind of text a report must carry through unchanged or escaped.
+inline const std::string awkward_message =
+    "values differ\n  left: \"<a & b>\" 'x'\n right: caf\xC3\xA9 \x01 tab\t bad\xFF end\\";
+
+inline constexpr std::uint32_t assertion_line = __LINE__ + 3;
+BRINDLECOT_CHECK(fails_with_assertion) {
+    const std::string got = "<a & b>";
+    BC_ASSERT_EQ(got, std::string("caf\xC3\xA9"), "values differ");
+}
+
+BRINDLECOT_CHECK(fails_with_awkward_message) { throw Failure(awkward_message, "fixture/awkward.cpp", 7); }
+
+BRINDLECOT_CHECK(passes) {}
+
+BRINDLECOT_CHECK(throws_bad_alloc) { throw std::bad_alloc(); }
+
+BRINDLECOT_CHECK(throws_runtime_error) { throw std::runtime_error("disk on fire"); }
+
+BRINDLECOT_CHECK(throws_int) { throw 7; }
+
+inline constexpr std::size_t huge_size = 8 * 1024 * 1024;
+struct HugeWhat : std::exception {
+    const char* what() const noexcept override {
+        static const std::string text(huge_size, 'w');
+        return text.c_str();
+    }
+};
+BRINDLECOT_CHECK(throws_huge_what) { throw HugeWhat(); }
+
+// Larger than a pipe holds at once: a child must hand it over in pieces.
+inline const std::string long_message(1024 * 1024, 'm');
+BRINDLECOT_CHECK(fails_with_long_message) { throw Failure(long_message, "fixture/long.cpp", 1); }
+
+BRINDLECOT_CHECK(passes_but_should_fail) {}
+
+BRINDLECOT_CHECK(fails_as_it_should) { throw Failure("expected", "fixture/expected.cpp", 3); }
+
+BRINDLECOT_CHECK(ignored_but_fails_when_run) { throw Failure("an ignored check ran", "fixture/ignored.cpp", 5); }
+
+// The table the runner can run in this process.
+inline constexpr std::array safe_checks{
+    BRINDLECOT_CHECK_ROW("fixture::", fails_with_assertion),
+    BRINDLECOT_CHECK_ROW("fixture::", fails_with_awkward_message),
+    CheckEntry{"fixture::expected::fails_as_it_should", fails_as_it_should_source, false, true, CheckKind::unit,
+               &fails_as_it_should},
+    CheckEntry{"fixture::expected::passes_but_should_fail", passes_but_should_fail_source, false, true,
+               CheckKind::unit, &passes_but_should_fail},
+    CheckEntry{"fixture::ignored_but_fails_when_run", ignored_but_fails_when_run_source, true, false,
+               CheckKind::unit, &ignored_but_fails_when_run},
+    BRINDLECOT_CHECK_ROW("fixture::", passes),
+    BRINDLECOT_CHECK_ROW("fixture::throws::", throws_bad_alloc),
+    BRINDLECOT_CHECK_ROW("fixture::throws::", throws_huge_what),
+    BRINDLECOT_CHECK_ROW("fixture::throws::", throws_int),
+    BRINDLECOT_CHECK_ROW("fixture::throws::", throws_runtime_error),
+    BRINDLECOT_CHECK_ROW("fixture::", fails_with_long_message),
+};
+
+// The sanitizers would report these faults themselves before the hardware does; what
+// is tested here is the signal reaching the runner.
+#define BRINDLECOT_FIXTURE_UNSANITIZED __attribute__((no_sanitize("address", "undefined")))
+
+BRINDLECOT_CHECK(aborts) { std::abort(); }
+
+BRINDLECOT_FIXTURE_UNSANITIZED inline void write_through_null() {
+    // Both the pointer and the store are volatile, so no optimiser can drop the write.
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+BRINDLECOT_CHECK(dereferences_null) { write_through_null(); }
+
+BRINDLECOT_CHECK(raises_sigsegv) { std::raise(SIGSEGV); }
+
+BRINDLECOT_FIXTURE_UNSANITIZED inline void divide_by_zero() {
+    volatile int numerator = 1;
+    volatile int denominator = 0;
+    // Stored to a volatile, so the optimiser cannot drop the division as unused.
+    volatile int quotient = numerator / denominator;
+    static_cast<void>(quotient);
+}
+BRINDLECOT_CHECK(divides_by_zero) {
+#if defined(__x86_64__) || defined(__i386__)
+    divide_by_zero();
+#else
+    std::raise(SIGFPE);  // other processors need not trap on integer division by zero
+#endif
+}
+
+// what() is noexcept: one that throws ends the process, so only a child can survive it.
+[[noreturn]] inline void break_what() { throw std::logic_error("what() broke"); }
+struct ThrowingWhat : std::exception {
+    const char* what() const noexcept override { break_what(); }
+};
+BRINDLECOT_CHECK(throws_exception_whose_what_throws) { throw ThrowingWhat(); }
+
+BRINDLECOT_CHECK(exits_with_status_zero) { std::exit(0); }
+
+BRINDLECOT_CHECK(hangs) {
+    for (;;) {
+        ::pause();
+    }
+}
+
+#undef BRINDLECOT_FIXTURE_UNSANITIZED
+
+// Only for the child-process fixture program, and only under --isolate.
+inline constexpr std::array crashing_checks{
+    BRINDLECOT_CHECK_ROW("fixture::crash::", aborts),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", dereferences_null),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", divides_by_zero),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", exits_with_status_zero),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", hangs),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", raises_sigsegv),
+    BRINDLECOT_CHECK_ROW("fixture::crash::", throws_exception_whose_what_throws),
+};
+
+}  // namespace brindlecot::runner::fixture

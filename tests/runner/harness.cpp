@@ -1,0 +1,146 @@
+#include "harness.hpp"
+
+#include "runner/check.hpp"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace brindlecot::runner::tests {
+namespace {
+
+class StringSink final : public Sink {
+public:
+    void write(std::string_view text) override { text_ += text; }
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw Failure(what, __FILE__, __LINE__); }
+
+// The environment of this process with the sanitizer options the fixture needs.
+std::vector<std::string> fixture_environment() {
+    constexpr std::string_view keep_signals =
+        "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:allow_user_segv_handler=1";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        if (!variable.starts_with("ASAN_OPTIONS=") && !variable.starts_with("TSAN_OPTIONS=") &&
+            !variable.starts_with("UBSAN_OPTIONS=")) {
+            environment.emplace_back(variable);
+        }
+    }
+    for (const std::string_view name : {"ASAN_OPTIONS=", "TSAN_OPTIONS=", "UBSAN_OPTIONS="}) {
+        environment.push_back(std::string(name) + std::string(keep_signals));
+    }
+    return environment;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+Captured run_in_process(std::span<const CheckEntry> table, std::vector<std::string_view> arguments,
+                        Terminal terminal) {
+    StringSink out;
+    StringSink err;
+    const Console console{out, err, "fixture", terminal.out_is_terminal, terminal.no_color};
+    Captured captured;
+    captured.status = run(table, arguments, console);
+    captured.out = out.text();
+    captured.err = err.text();
+    return captured;
+}
+
+Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout out) {
+    std::vector<std::string> argv_texts{BRINDLECOT_RUNNER_FIXTURE};
+    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = fixture_environment();
+    const std::vector<char*> argv = pointers_to(argv_texts);
+    const std::vector<char*> envp = pointers_to(environment);
+
+    std::array<int, 2> out_pipe{};
+    std::array<int, 2> err_pipe{};
+    if (::pipe(out_pipe.data()) != 0 || ::pipe(err_pipe.data()) != 0) {
+        fail(std::string("pipe: ") + std::strerror(errno));
+    }
+    if (out == Stdout::closed_pipe) {
+        ::close(out_pipe[0]);  // nobody will ever read what the child writes
+        out_pipe[0] = -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out_pipe[1], STDOUT_FILENO);
+        ::dup2(err_pipe[1], STDERR_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (pid < 0) {
+        fail(std::string("fork: ") + std::strerror(errno));
+    }
+
+    Captured captured;
+    std::array<pollfd, 2> watched{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
+    std::array<std::string*, 2> into{&captured.out, &captured.err};
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (watched[0].fd >= 0 || watched[1].fd >= 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            fail("the fixture program did not finish within a minute");
+        }
+        if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) {
+            fail(std::string("poll: ") + std::strerror(errno));
+        }
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            if (watched[i].fd < 0 || watched[i].revents == 0) {
+                continue;
+            }
+            std::array<char, 65536> buffer{};
+            const ssize_t got = ::read(watched[i].fd, buffer.data(), buffer.size());
+            if (got > 0) {
+                into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(watched[i].fd);
+                watched[i].fd = -1;
+            }
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    captured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return captured;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+}  // namespace brindlecot::runner::tests

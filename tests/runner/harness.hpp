@@ -1,0 +1,39 @@
+#pragma once
+// Running the runner for a test: in this process on a fixture table with its output
+// captured, or as the fixture program in a child process.
+
+#include "runner/runner.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindlecot::runner::tests {
+
+struct Captured {
+    int status = -1;  // the exit status; for a child, -1 when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+struct Terminal {
+    bool out_is_terminal = false;
+    bool no_color = false;
+};
+
+[[nodiscard]] Captured run_in_process(std::span<const CheckEntry> table, std::vector<std::string_view> arguments,
+                                      Terminal terminal = {});
+
+enum class Stdout { captured, closed_pipe };
+
+// Runs the fixture program with `arguments`, the sanitizers told to leave the signals
+// of deliberate crashes alone. Fails the calling check if it does not end within a
+// minute (a hang guard, not a measure of speed).
+[[nodiscard]] Captured run_fixture_program(const std::vector<std::string>& arguments,
+                                           Stdout out = Stdout::captured);
+
+// The lines of `text`, without their line breaks.
+[[nodiscard]] std::vector<std::string> lines_of(std::string_view text);
+
+}  // namespace brindlecot::runner::tests

@@ -1,0 +1,15 @@
+#pragma once
+// The runner's own tests, a table per file; main joins them.
+
+#include "runner/check.hpp"
+
+#include <span>
+
+namespace brindlecot::runner::tests {
+
+[[nodiscard]] std::span<const CheckEntry> command_line_checks();
+[[nodiscard]] std::span<const CheckEntry> outcome_checks();
+[[nodiscard]] std::span<const CheckEntry> report_format_checks();
+[[nodiscard]] std::span<const CheckEntry> child_process_checks();
+
+}  // namespace brindlecot::runner::tests
