@@ -1,15 +1,19 @@
 #pragma once
 // Geometry: three-component vectors, rotation quaternions and headings, triangles.
 //
-// All arithmetic is single precision and every result is fixed to the bit, so the
-// float code lives in the library's own translation units, compiled without
-// contraction into fused multiply-add whatever flags the including code uses.
+// All arithmetic is single precision and every result is fixed to the bit. Most of the
+// float code lives in the library's own translation units, compiled without contraction
+// into fused multiply-add; `closest_point` is inline for the hot loops that call it, and
+// rounds each of its products explicitly (rounded_product.hpp) so that the including
+// code's flags cannot fuse them either.
 //
 // Headings. A heading is an angle in radians; the library's results lie in [0, 2*pi).
 // It is h = (450 - yaw) mod 360 in degrees, where the yaw is the counter-clockwise
 // angle about +z (up) that turns north (+y) into the facing direction: heading 90
 // degrees faces north (+y), 180 east (+x), 270 south (-y) and 0 west (-x). The
 // identity rotation faces north.
+
+#include <brindlecot/math/rounded_product.hpp>
 
 #include <bit>
 #include <iosfwd>
@@ -26,6 +30,26 @@ struct Vector3 {
     // Exact comparison of the three floats.
     friend constexpr bool operator==(const Vector3&, const Vector3&) = default;
 };
+
+namespace detail {
+
+// Component-wise helpers for the inline geometry; each product is rounded on its own
+// before it is added, and the sums go in the order written.
+[[nodiscard]] inline Vector3 difference(const Vector3& u, const Vector3& v) noexcept {
+    return {u.x - v.x, u.y - v.y, u.z - v.z};
+}
+
+[[nodiscard]] inline float dot(const Vector3& u, const Vector3& v) noexcept {
+    return rounded_product(u.x, v.x) + rounded_product(u.y, v.y) + rounded_product(u.z, v.z);
+}
+
+// origin + direction * t
+[[nodiscard]] inline Vector3 along(const Vector3& origin, const Vector3& direction, float t) noexcept {
+    return {origin.x + rounded_product(direction.x, t), origin.y + rounded_product(direction.y, t),
+            origin.z + rounded_product(direction.z, t)};
+}
+
+}  // namespace detail
 
 // Degrees per radian, 180/pi rounded to single precision (57.29578).
 inline constexpr float radians_to_degrees = std::bit_cast<float>(0x42652EE1u);
@@ -76,10 +100,14 @@ struct Triangle {
     // comparisons, so a point on a region boundary goes to the earlier region (a
     // vertex wins over its edges, an edge over the face); otherwise p projects onto
     // the face. A vertex comes back exactly as stored. Each product and sum is rounded
-    // on its own, with no epsilon: a NaN or infinite coordinate fails every test and
-    // yields NaN coordinates. Degenerate triangles are not guarded: all-equal vertices
-    // give a; collinear distinct vertices give the nearest point of their segment;
-    // a == b with c apart gives NaN for points beyond a towards c.
+    // on its own, with no epsilon: a NaN coordinate fails every test and yields NaN
+    // coordinates. An infinite coordinate of p mostly does the same, through a product
+    // 0 * inf or a difference inf - inf, but where every test it reaches sees only
+    // infinities of one sign it can select a vertex: (+inf, 0, 0) gives (1, 1, 0) on
+    // the triangle (0, 0, 0), (1, 1, 0), (1, -1, 0). Degenerate triangles are not
+    // guarded: all-equal vertices give a; collinear distinct vertices give the nearest
+    // point of their segment; a == b with c apart gives NaN for points beyond a
+    // towards c.
     [[nodiscard]] Vector3 closest_point(const Vector3& p) const noexcept;
 
     // Whether (x, y) lies in the triangle seen from above; points on an edge or a
@@ -97,6 +125,52 @@ struct Triangle {
 
     friend constexpr bool operator==(const Triangle&, const Triangle&) = default;
 };
+
+inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
+    using detail::along;
+    using detail::difference;
+    using detail::dot;
+    const Vector3 ab = difference(b, a);
+    const Vector3 ac = difference(c, a);
+    const Vector3 ap = difference(p, a);
+    const float d1 = dot(ab, ap);
+    const float d2 = dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f) {
+        return a;
+    }
+
+    const Vector3 bp = difference(p, b);
+    const float d3 = dot(ab, bp);
+    const float d4 = dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3) {
+        return b;
+    }
+
+    const float vc = rounded_product(d1, d4) - rounded_product(d3, d2);
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+        return along(a, ab, d1 / (d1 - d3));
+    }
+
+    const Vector3 cp = difference(p, c);
+    const float d5 = dot(ab, cp);
+    const float d6 = dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6) {
+        return c;
+    }
+
+    const float vb = rounded_product(d5, d2) - rounded_product(d1, d6);
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+        return along(a, ac, d2 / (d2 - d6));
+    }
+
+    const float va = rounded_product(d3, d6) - rounded_product(d5, d4);
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
+        return along(b, difference(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+
+    const float denom = 1.0f / ((va + vb) + vc);
+    return along(along(a, ab, rounded_product(vb, denom)), ac, rounded_product(vc, denom));
+}
 
 // The points p with dot(normal, p) + d == 0; `normal` has unit length.
 struct Plane {

@@ -13,6 +13,7 @@
 #include <brindlecot/math.hpp>
 #include <brindlecot/world_coordinates.hpp>
 
+#include <bit>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -35,10 +36,60 @@ inline constexpr float cell_length = 24.0f;
     return static_cast<std::uint8_t>(landblock_id >> 16);
 }
 
+// Just below 192 (bits 0x433FFFF9): the largest coordinate a clamp leaves, and the
+// edge of cell column and row 7.
+inline constexpr float last_coordinate = std::bit_cast<float>(0x433FFFF9u);
+static_assert(last_coordinate == 191.9999f);
+
+namespace detail {
+
+inline constexpr std::uint32_t max_landblock_byte = 0xFF;
+
+// Column or row (0-7) of one local coordinate.
+[[nodiscard]] inline std::uint32_t cell_index(float v) noexcept {
+    if (v > last_coordinate) {
+        return 7;
+    }
+    // max(v, 0) truncated toward zero; NaN fails the test and gives 0 as well.
+    if (!(v > 0.0f)) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(v / cell_length);
+}
+
+// Moves one axis into range: steps of 192 units while the landblock byte can follow,
+// then the clamp into [0, 191.9999]. NaN fails every test and passes through. Only
+// sums and a division here, so no product can be fused whatever the caller's flags.
+inline void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
+    if (v >= landblock_length && landblock != max_landblock_byte) {
+        do {
+            v = v - landblock_length;
+            ++landblock;
+        } while (v >= landblock_length && landblock != max_landblock_byte);
+        moved = true;
+    }
+    if (v < 0.0f && landblock != 0) {
+        do {
+            v = v + landblock_length;
+            --landblock;
+        } while (v < 0.0f && landblock != 0);
+        moved = true;
+    }
+    if (v < 0.0f) {
+        v = 0.0f;
+    } else if (v >= landblock_length) {
+        v = last_coordinate;
+    }
+}
+
+}  // namespace detail
+
 // The outdoor cell number (1-64) of local coordinates. Each axis maps to column/row
 // floor(max(v, 0) / 24); values above 191.9999 (bits 0x433FFFF9, just below 192) land
 // in 7, and NaN in 0.
-[[nodiscard]] std::uint16_t outdoor_cell(float x, float y) noexcept;
+[[nodiscard]] inline std::uint16_t outdoor_cell(float x, float y) noexcept {
+    return static_cast<std::uint16_t>(detail::cell_index(x) * 8 + detail::cell_index(y) + 1);
+}
 
 // Global plane coordinates: landblock column/row * 192 + local x/y, in single precision.
 struct GlobalXY {
@@ -62,7 +113,11 @@ struct WorldPosition {
     // For an outdoor identifier, replaces the cell part (low 16 bits) with the cell of
     // the local x and y; the landblock bytes, coordinates and rotation stay. Indoor and
     // null identifiers are left alone.
-    void normalize_outdoor_cell() noexcept;
+    void normalize_outdoor_cell() noexcept {
+        if (is_outdoor(landblock_id)) {
+            landblock_id = (landblock_id & 0xFFFF0000u) | outdoor_cell(coords.x, coords.y);
+        }
+    }
 
     // The position moved into the landblock that contains its local coordinates.
     // Indoor and null identifiers come back unchanged. Each axis (x first, then y)
@@ -72,7 +127,28 @@ struct WorldPosition {
     // NaN is never stepped or clamped. When neither axis could step the position is
     // returned exactly as given, out-of-range coordinates included; otherwise the
     // cell is recomputed (unless the identifier became 0). z and rotation never change.
-    [[nodiscard]] WorldPosition rebucket_outdoor_landblock() const noexcept;
+    [[nodiscard]] WorldPosition rebucket_outdoor_landblock() const noexcept {
+        if (!is_outdoor(landblock_id)) {
+            return *this;
+        }
+        std::uint32_t lx = landblock_x(landblock_id);
+        std::uint32_t ly = landblock_y(landblock_id);
+        float x = coords.x;
+        float y = coords.y;
+        bool moved = false;
+        detail::settle_axis(x, lx, moved);
+        detail::settle_axis(y, ly, moved);
+        if (!moved) {
+            return *this;
+        }
+        WorldPosition result = *this;
+        result.coords.x = x;
+        result.coords.y = y;
+        result.landblock_id = (lx << 24) | (ly << 16) | (landblock_id & 0xFFFFu);
+        // Outdoor unless it became the null landblock, which keeps no cell.
+        result.normalize_outdoor_cell();
+        return result;
+    }
 
     // Positions are compared in one frame: with equal identifiers by their local
     // coordinates, otherwise by their global plane coordinates (the landblock bytes

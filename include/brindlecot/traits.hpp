@@ -1,13 +1,14 @@
 #pragma once
 // Event de-duplication: reducing a list of events to the latest event per key.
 
+#include <brindlecot/traits/key_set.hpp>
+
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,9 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 //
 // One backward pass: the first event met for a key is its latest and is kept, later
 // ones met for the same key are duplicates. Each keyed event costs one set insertion,
-// whose result tells whether the key was new. Events are moved, never copied, so
+// whose result tells whether the key was new. Integer keys go into a flat table,
+// other keys into a std::unordered_set (key_set.hpp); the results are the same. The
+// result and the key set, each sized for the whole input, are the only allocations. Events are moved, never copied, so
 // move-only event types work. The input is consumed from its back as the pass goes:
 // a duplicate is destroyed as soon as it is found, and so is the moved-from shell of a
 // kept event. If anything throws (an allocation, `dedupe_key`, the key's hash or a
@@ -56,11 +59,10 @@ template <DedupeKeyed E>
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
     std::vector<E> kept;
     kept.reserve(events.size());
-    std::unordered_set<dedupe_key_t<E>> seen;
-    seen.reserve(events.size());
+    detail::KeySet<dedupe_key_t<E>> seen(events.size());
     while (!events.empty()) {
         E& event = events.back();
-        if (auto key = event.dedupe_key(); !key || seen.insert(std::move(*key)).second) {
+        if (auto key = event.dedupe_key(); !key || seen.insert(std::move(*key))) {
             kept.push_back(std::move(event));
         }
         events.pop_back();

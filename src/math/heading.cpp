@@ -9,7 +9,7 @@ namespace brindlecot::math {
 
 float heading_from_yaw(float yaw) noexcept {
     float degrees = 450.0f - yaw * radians_to_degrees;
-    degrees = std::fmod(degrees, 360.0f);
+    degrees = remainder_of_turn(degrees);
     if (degrees < 0.0f) {
         degrees = degrees + 360.0f;
     }

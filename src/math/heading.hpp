@@ -1,7 +1,30 @@
 #pragma once
-// The step shared by every heading the library computes: from a yaw to a heading.
+// The steps shared by every heading the library computes: from a yaw to a heading.
+
+#include <cmath>
 
 namespace brindlecot::math {
+
+// fmodf(degrees, 360), bit for bit, without the call for the range headings come from.
+// Below 720 in magnitude the remainder is the value itself or the value less one turn
+// towards zero, and that difference is exact (the two operands are within a factor of
+// two of each other). -360 itself goes to fmodf, whose -0 differs from -360 + 360.
+// Everything else, NaN and the infinities included, is fmodf's.
+[[nodiscard]] inline float remainder_of_turn(float degrees) noexcept {
+    if (degrees >= 0.0f) {
+        if (degrees < 360.0f) {
+            return degrees;
+        }
+        if (degrees < 720.0f) {
+            return degrees - 360.0f;
+        }
+    } else if (degrees > -360.0f) {
+        return degrees;
+    } else if (degrees > -720.0f && degrees < -360.0f) {
+        return degrees + 360.0f;
+    }
+    return std::fmod(degrees, 360.0f);
+}
 
 // The heading, in radians in [0, 2*pi), of the facing direction whose yaw (radians,
 // counter-clockwise about +z from north) is `yaw`: d = 450 - yaw * radians_to_degrees,

@@ -5,19 +5,8 @@
 namespace brindlecot::math {
 namespace {
 
-// Component-wise helpers; every product and sum is rounded on its own, in this order.
-Vector3 operator-(const Vector3& u, const Vector3& v) noexcept {
-    return {u.x - v.x, u.y - v.y, u.z - v.z};
-}
-
-float dot(const Vector3& u, const Vector3& v) noexcept {
-    return u.x * v.x + u.y * v.y + u.z * v.z;
-}
-
-// origin + direction * t
-Vector3 along(const Vector3& origin, const Vector3& direction, float t) noexcept {
-    return {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
-}
+using detail::difference;
+using detail::dot;
 
 Vector3 cross(const Vector3& u, const Vector3& v) noexcept {
     return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
@@ -39,49 +28,6 @@ constexpr float degenerate_area_ratio = 1e-6f;
 constexpr float wall_normal_z = 1e-6f;
 
 }  // namespace
-
-Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
-    const Vector3 ab = b - a;
-    const Vector3 ac = c - a;
-    const Vector3 ap = p - a;
-    const float d1 = dot(ab, ap);
-    const float d2 = dot(ac, ap);
-    if (d1 <= 0.0f && d2 <= 0.0f) {
-        return a;
-    }
-
-    const Vector3 bp = p - b;
-    const float d3 = dot(ab, bp);
-    const float d4 = dot(ac, bp);
-    if (d3 >= 0.0f && d4 <= d3) {
-        return b;
-    }
-
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
-        return along(a, ab, d1 / (d1 - d3));
-    }
-
-    const Vector3 cp = p - c;
-    const float d5 = dot(ab, cp);
-    const float d6 = dot(ac, cp);
-    if (d6 >= 0.0f && d5 <= d6) {
-        return c;
-    }
-
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
-        return along(a, ac, d2 / (d2 - d6));
-    }
-
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
-        return along(b, c - b, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    }
-
-    const float denom = 1.0f / ((va + vb) + vc);
-    return along(along(a, ab, vb * denom), ac, vc * denom);
-}
 
 bool Triangle::contains_xy(float x, float y) const noexcept {
     const float e_ab = edge_side(a, b, x, y);
@@ -107,11 +53,11 @@ std::optional<float> Triangle::z_at_xy(float x, float y) const noexcept {
 }
 
 std::optional<Plane> plane_from_triangle(const Triangle& t) noexcept {
-    const Vector3 ab = t.b - t.a;
-    const Vector3 ac = t.c - t.a;
+    const Vector3 ab = difference(t.b, t.a);
+    const Vector3 ac = difference(t.c, t.a);
     const Vector3 n = cross(ab, ac);
     const float doubled_area = std::sqrt(dot(n, n));
-    const Vector3 bc = t.c - t.b;
+    const Vector3 bc = difference(t.c, t.b);
     const float longest_squared = std::fmax(std::fmax(dot(ab, ab), dot(ac, ac)), dot(bc, bc));
     // Negated so that NaN counts as degenerate.
     if (!(doubled_area > degenerate_area_ratio * longest_squared)) {

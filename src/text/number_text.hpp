@@ -31,6 +31,12 @@ std::ostream& write_shortest(std::ostream& os, float value);
 // NaN is "NaN", the infinities "inf" and "-inf". Any number of places renders: past
 // the 149th decimal (the last one a float can have) every place is a zero, so those
 // are counted rather than stored.
+//
+// Up to 12 places, for every float from about 1e-7 to 1e12, the digits come from
+// integer arithmetic: the float is m * 2^e with a 24-bit m, so m * 10^places fits in 64
+// bits, and shifting out -e bits leaves the rounded digits, the bits shifted out telling
+// below, at or above the half. Other values and precisions go to std::to_chars, which
+// gives the same text, only slower.
 class FixedFloat {
 public:
     FixedFloat(float value, std::size_t decimals) noexcept;
@@ -47,7 +53,8 @@ public:
 private:
     static constexpr std::size_t max_stored_decimals = 149;
     // A sign, 39 integer digits (FLT_MAX), the point and the decimals.
-    std::array<char, 1 + 39 + 1 + max_stored_decimals> chars_{};
+    // Written by the constructor, up to size_; never read past it.
+    std::array<char, 1 + 39 + 1 + max_stored_decimals> chars_;
     std::size_t size_ = 0;
     std::size_t trailing_zeros_ = 0;
 };

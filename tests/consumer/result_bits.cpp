@@ -1,6 +1,11 @@
 // Prints the bits of library results over a spread of inputs, one line each. Built once
 // inside the project and once as an outside consumer with aggressive flags
-// (-O3 -march=native -ffp-contract=fast); the two outputs must be identical.
+// (-O3 -march=native -ffp-contract=fast); the two outputs must be identical. The inline
+// operations (closest_point, rebucketing, cells) are compiled here under those flags,
+// so this is where a product fused into a multiply-add would show.
+//
+// Inputs come from integer arithmetic only: float code in this file would itself be
+// compiled with contraction and could make different inputs in the two builds.
 
 #include <brindlecot/common.hpp>
 
@@ -8,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -22,6 +28,100 @@ void print_position(const WorldPosition& p) {
     print_bits("x", p.coords.x);
     print_bits("y", p.coords.y);
     print_bits("z", p.coords.z);
+}
+
+void print_vector(const char* what, const brindlecot::math::Vector3& v) {
+    std::printf("%s ", what);
+    print_bits("x", v.x);
+    print_bits("y", v.y);
+    print_bits("z", v.z);
+}
+
+// A small deterministic generator (xorshift32), identical in both builds.
+struct Bits {
+    std::uint32_t state = 0x9E3779B9u;
+
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+
+    // A float of either sign with a full random significand, magnitude in [2^-4, 2^6).
+    float coordinate() {
+        const std::uint32_t r = next();
+        const std::uint32_t exponent = 123 + r % 10;
+        return std::bit_cast<float>((r & 0x80000000u) | exponent << 23 | (next() & 0x7FFFFFu));
+    }
+
+    brindlecot::math::Vector3 point() { return {coordinate(), coordinate(), coordinate()}; }
+};
+
+// Random triangles and points: thousands of them reach every one of the seven regions.
+// Then the edge cases: points on vertices and edges, NaN and infinite points,
+// degenerate triangles.
+void print_closest_points() {
+    using brindlecot::math::Triangle;
+    using brindlecot::math::Vector3;
+    Bits random;
+    for (int i = 0; i < 20000; ++i) {
+        const Triangle t{random.point(), random.point(), random.point()};
+        print_vector("closest", t.closest_point(random.point()));
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const Triangle floor{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    const Triangle degenerate[] = {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+                                   {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}},
+                                   {{0, 0, 0}, {0, 0, 0}, {0, 3, 1}}};
+    const Vector3 points[] = {{0.5f, 0.5f, 5.0f}, {-5, -5, 0},  {10, 0, 0},   {2, 2, 0},
+                              {1, -3, 0},         {-3, 1, 0},   {0, 0, 0},    {1, 1, 0},
+                              {inf, 0, 0},        {nan, 0, 0},  {0, -inf, 1}, {0.1f, 0.7f, -3.3f}};
+    for (const Vector3& p : points) {
+        print_vector("floor", floor.closest_point(p));
+        for (const Triangle& t : degenerate) {
+            print_vector("degenerate", t.closest_point(p));
+        }
+    }
+}
+
+void print_headings() {
+    using brindlecot::math::Quaternion;
+    Bits random;
+    for (int i = 0; i < 2000; ++i) {
+        const float heading = random.coordinate();
+        const Quaternion q = Quaternion::from_heading(heading);
+        print_bits("qw", q.w);
+        print_bits("qz", q.z);
+        print_bits("heading", q.to_heading());
+        const Quaternion tilted{random.coordinate(), random.coordinate(), random.coordinate(),
+                                random.coordinate()};
+        print_bits("tilted", tilted.to_heading());
+    }
+}
+
+void print_between_positions() {
+    Bits random;
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint32_t id = random.next();
+        const WorldPosition p{id, random.point()};
+        const WorldPosition q{i % 2 == 0 ? id : random.next(), random.point()};
+        print_bits("heading_to", p.heading_to(q));
+        print_bits("distance_to", p.distance_to(q));
+    }
+}
+
+void print_coordinate_text() {
+    using brindlecot::position::WorldCoordinates;
+    Bits random;
+    for (int i = 0; i < 3000; ++i) {
+        const WorldCoordinates c{WorldCoordinates::Outdoor{random.coordinate(), random.coordinate(),
+                                                           random.coordinate()}};
+        for (const std::size_t precision : {0u, 1u, 2u, 5u}) {
+            std::printf("text %s\n", c.to_string_with_precision(precision).c_str());
+        }
+    }
 }
 
 }  // namespace
@@ -47,5 +147,9 @@ int main() {
             }
         }
     }
+    print_closest_points();
+    print_headings();
+    print_between_positions();
+    print_coordinate_text();
     return 0;
 }

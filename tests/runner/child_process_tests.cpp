@@ -28,19 +28,22 @@ std::string failure_block(const std::string& report, std::string_view name) {
     return report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 
+// Each crashing fixture check, and what the report must give as the reason, with
+// --timeout 1.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
+    {"fixture::crash::aborts", "killed by SIGABRT"},
+    {"fixture::crash::dereferences_null", "killed by SIGSEGV"},
+    {"fixture::crash::divides_by_zero", "killed by SIGFPE"},
+    {"fixture::crash::exits_with_status_zero", "exited with status 0 before the check finished"},
+    {"fixture::crash::hangs", "timed out after 1s and was killed"},
+    {"fixture::crash::raises_sigsegv", "killed by SIGSEGV"},
+    {"fixture::crash::throws_exception_whose_what_throws", "killed by SIGABRT"},
+}};
+
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
     const Captured run = run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
-    const std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
-        {"fixture::crash::aborts", "killed by SIGABRT"},
-        {"fixture::crash::dereferences_null", "killed by SIGSEGV"},
-        {"fixture::crash::divides_by_zero", "killed by SIGFPE"},
-        {"fixture::crash::exits_with_status_zero", "exited with status 0 before the check finished"},
-        {"fixture::crash::hangs", "timed out after 1s and was killed"},
-        {"fixture::crash::raises_sigsegv", "killed by SIGSEGV"},
-        {"fixture::crash::throws_exception_whose_what_throws", "killed by SIGABRT"},
-    }};
     for (const auto& [name, reason] : crashes) {
         BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos, name);
         const std::string block = failure_block(run.out, name);
@@ -93,6 +96,28 @@ BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
     BC_ASSERT_EQ(through_children.at("fixture::fails_with_long_message").string("message"), fixture::long_message);
 }
 
+// Alone, each crash is still one failed check out of one, named with its reason in the
+// machine-readable report, and the run exits 101: a crash or an exit in the child is
+// never taken for a pass, nor does it take the report down with it.
+BRINDLECOT_CHECK(each_crash_alone_fails_the_run_in_json) {
+    for (const auto& [name, reason] : crashes) {
+        const Captured run =
+            run_fixture_program({"--timeout", "1", "--format", "json", "--exact", std::string(name)});
+        BC_ASSERT_EQ(run.status, exit_failed, name, "; stderr: ", run.err.substr(0, 300));
+        const std::map<std::string, JsonObject> outcomes = outcomes_of(run);
+        BC_ASSERT_EQ(outcomes.size(), std::size_t{1}, name);
+        const auto finished = outcomes.find(std::string(name));
+        BC_ASSERT(finished != outcomes.end(), name, ": ", run.out);
+        BC_ASSERT_EQ(finished->second.string("outcome"), std::string("failed"), name);
+        BC_ASSERT(finished->second.string("message").find(reason) != std::string::npos, name, " should say ", reason,
+                  ", says: ", finished->second.string("message"));
+        const JsonObject summary = read_json_object(lines_of(run.out).back());
+        BC_ASSERT_EQ(summary.string("event"), std::string("run_finished"), name);
+        BC_ASSERT_EQ(summary.other("passed"), std::string("0"), name);
+        BC_ASSERT_EQ(summary.other("failed"), std::string("1"), name);
+    }
+}
+
 BRINDLECOT_CHECK(program_exit_statuses_and_list) {
     const Captured passed = run_fixture_program({"--exact", "fixture::passes"});
     BC_ASSERT_EQ(passed.status, exit_passed, passed.out);
@@ -132,6 +157,7 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
     BRINDLECOT_CHECK_ROW("runner::process::", isolated_outcomes_match_in_process_outcomes),
+    BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
 };

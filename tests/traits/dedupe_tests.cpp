@@ -82,6 +82,12 @@ BRINDLECOT_CHECK(reduces_lists_of_every_shape) {
 
 // Many rounds over the same keys, each round followed by a keyless event: all keyless
 // events stay, and the last round is the only keyed one left.
+// GCC 12 at -O2 follows the string alternative's move into the vector even for an
+// `Other` event and reports its length as maybe uninitialized; it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 BRINDLECOT_CHECK(long_list_keeps_the_last_round) {
     constexpr std::uint32_t rounds = 1000;
     constexpr std::uint32_t keys = 97;
@@ -102,6 +108,9 @@ BRINDLECOT_CHECK(long_list_keeps_the_last_round) {
     expected.push_back({Other{rounds - 1}});
     BC_ASSERT_EQ(dedupe_events(std::move(events)), expected);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // --- the life of each event ---------------------------------------------------------
 

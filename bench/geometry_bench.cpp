@@ -1,0 +1,183 @@
+// Triangles and headings: the library against the same steps written out by hand.
+
+#include "inputs.hpp"
+
+#include <brindlecot/math.hpp>
+
+#include <math.h>  // sincosf
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace brindlecot::bench {
+namespace {
+
+using math::Quaternion;
+using math::Triangle;
+using math::Vector3;
+
+struct ClosestPointCase {
+    Triangle triangle;
+    Vector3 p;
+};
+
+// The seven steps, one expression after another, for the baseline. `region` learns
+// which step answered (1-7) when asked.
+template <bool Classify>
+Vector3 closest_point_by_hand(const Triangle& t, const Vector3& p, int* region = nullptr) {
+    const auto note = [&](int r) {
+        if constexpr (Classify) {
+            *region = r;
+        }
+    };
+    const float abx = t.b.x - t.a.x, aby = t.b.y - t.a.y, abz = t.b.z - t.a.z;
+    const float acx = t.c.x - t.a.x, acy = t.c.y - t.a.y, acz = t.c.z - t.a.z;
+    const float apx = p.x - t.a.x, apy = p.y - t.a.y, apz = p.z - t.a.z;
+    const float d1 = abx * apx + aby * apy + abz * apz;
+    const float d2 = acx * apx + acy * apy + acz * apz;
+    if (d1 <= 0.0f && d2 <= 0.0f) {
+        note(1);
+        return t.a;
+    }
+    const float bpx = p.x - t.b.x, bpy = p.y - t.b.y, bpz = p.z - t.b.z;
+    const float d3 = abx * bpx + aby * bpy + abz * bpz;
+    const float d4 = acx * bpx + acy * bpy + acz * bpz;
+    if (d3 >= 0.0f && d4 <= d3) {
+        note(2);
+        return t.b;
+    }
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+        note(3);
+        const float v = d1 / (d1 - d3);
+        return {t.a.x + abx * v, t.a.y + aby * v, t.a.z + abz * v};
+    }
+    const float cpx = p.x - t.c.x, cpy = p.y - t.c.y, cpz = p.z - t.c.z;
+    const float d5 = abx * cpx + aby * cpy + abz * cpz;
+    const float d6 = acx * cpx + acy * cpy + acz * cpz;
+    if (d6 >= 0.0f && d5 <= d6) {
+        note(4);
+        return t.c;
+    }
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+        note(5);
+        const float w = d2 / (d2 - d6);
+        return {t.a.x + acx * w, t.a.y + acy * w, t.a.z + acz * w};
+    }
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
+        note(6);
+        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return {t.b.x + (t.c.x - t.b.x) * w, t.b.y + (t.c.y - t.b.y) * w,
+                t.b.z + (t.c.z - t.b.z) * w};
+    }
+    note(7);
+    const float denom = 1.0f / ((va + vb) + vc);
+    const float v = vb * denom;
+    const float w = vc * denom;
+    return {(t.a.x + abx * v) + acx * w, (t.a.y + aby * v) + acy * w,
+            (t.a.z + abz * v) + acz * w};
+}
+
+// Random triangles and points, kept so that each of the seven regions answers for an
+// equal share, then shuffled.
+const std::vector<ClosestPointCase>& closest_point_cases() {
+    static const std::vector<ClosestPointCase> cases = [] {
+        auto random = seeded_generator(1);
+        const auto point = [&](float extent) {
+            return Vector3{uniform(random, -extent, extent), uniform(random, -extent, extent),
+                           uniform(random, -extent, extent)};
+        };
+        constexpr std::size_t per_region = input_count / 7 + 1;
+        std::array<std::size_t, 8> found{};
+        std::vector<ClosestPointCase> out;
+        while (out.size() < 7 * per_region) {
+            const ClosestPointCase c{{point(10.0f), point(10.0f), point(10.0f)}, point(14.0f)};
+            int region = 0;
+            closest_point_by_hand<true>(c.triangle, c.p, &region);
+            if (found[static_cast<std::size_t>(region)] < per_region) {
+                ++found[static_cast<std::size_t>(region)];
+                out.push_back(c);
+            }
+        }
+        std::shuffle(out.begin(), out.end(), random);
+        out.resize(input_count);
+        return out;
+    }();
+    return cases;
+}
+
+void closest_point_library(benchmark::State& state) {
+    const auto& cases = closest_point_cases();
+    AllocationsPerOp allocations{state};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ClosestPointCase& c = cases[i++ % input_count];
+        benchmark::DoNotOptimize(c.triangle.closest_point(c.p));
+    }
+}
+BENCHMARK(closest_point_library)->Name("closest_point/library");
+
+void closest_point_baseline(benchmark::State& state) {
+    const auto& cases = closest_point_cases();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ClosestPointCase& c = cases[i++ % input_count];
+        benchmark::DoNotOptimize(closest_point_by_hand<false>(c.triangle, c.p));
+    }
+}
+BENCHMARK(closest_point_baseline)->Name("closest_point/baseline");
+
+// Headings over several turns either way, so every quadrant and both signs of the
+// cosine come up.
+const std::vector<float>& headings() {
+    static const std::vector<float> values = [] {
+        auto random = seeded_generator(2);
+        std::vector<float> out(input_count);
+        for (float& h : out) {
+            h = uniform(random, -4.0f * std::numbers::pi_v<float>, 8.0f * std::numbers::pi_v<float>);
+        }
+        return out;
+    }();
+    return values;
+}
+
+void heading_round_trip_library(benchmark::State& state) {
+    const auto& values = headings();
+    AllocationsPerOp allocations{state};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Quaternion q = Quaternion::from_heading(values[i++ % input_count]);
+        benchmark::DoNotOptimize(q.to_heading());
+    }
+}
+BENCHMARK(heading_round_trip_library)->Name("heading_round_trip/library");
+
+// One sincosf, the canonical sign, one atan2f and one fmodf.
+void heading_round_trip_baseline(benchmark::State& state) {
+    const auto& values = headings();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const float heading = values[i++ % input_count];
+        const float half = (450.0f - heading * math::radians_to_degrees) * math::degrees_to_radians * 0.5f;
+        float s = 0.0f;
+        float c = 0.0f;
+        ::sincosf(half, &s, &c);
+        if (c < 0.0f) {
+            c = -c;
+            s = -s;
+        }
+        const float yaw = std::atan2((c + c) * s, 1.0f - (s + s) * s);
+        float d = std::fmod(450.0f - yaw * math::radians_to_degrees, 360.0f);
+        if (d < 0.0f) {
+            d = d + 360.0f;
+        }
+        benchmark::DoNotOptimize(d * math::degrees_to_radians);
+    }
+}
+BENCHMARK(heading_round_trip_baseline)->Name("heading_round_trip/baseline");
+
+}  // namespace
+}  // namespace brindlecot::bench

@@ -1,0 +1,70 @@
+// The reduction of headings by one turn against fmodf: every float where the shortcut
+// answers without the call, exhaustively, and the values around its limits.
+
+#include "math/heading.hpp"
+#include "runner/runner.hpp"
+#include "selfcheck/assertions.hpp"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace brindlecot::math::further_tests {
+namespace {
+
+// Bit for bit, so that the sign of a zero and each NaN count.
+void assert_matches_fmodf(float degrees) {
+    const float expected = std::fmod(degrees, 360.0f);
+    const float actual = remainder_of_turn(degrees);
+    BC_ASSERT(std::bit_cast<std::uint32_t>(actual) == std::bit_cast<std::uint32_t>(expected) ||
+                  (std::isnan(actual) && std::isnan(expected)),
+              "remainder_of_turn(", degrees, ") = ", actual, ", fmodf gives ", expected);
+}
+
+BRINDLECOT_CHECK(limits_and_special_values) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const std::array values{0.0f,    -0.0f,   360.0f, -360.0f, 720.0f, -720.0f, 1080.0f, -1080.0f,
+                            180.0f,  -180.0f, 450.0f, 540.0f,  630.0f, 270.0f,  1e-45f,  -1e-45f,
+                            inf,     -inf,    std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::min(), 1e30f, -1e30f, 16777216.0f};
+    for (const float v : values) {
+        assert_matches_fmodf(v);
+        assert_matches_fmodf(std::nextafter(v, 0.0f));
+        assert_matches_fmodf(std::nextafter(v, inf));
+        assert_matches_fmodf(std::nextafter(v, -inf));
+    }
+}
+
+// Every float of magnitude from 128 up to 2048, both signs: each branch of the shortcut
+// and the fmodf calls on either side of it (below 128 every branch returns the value).
+BRINDLECOT_CHECK(every_float_from_128_to_2048_in_magnitude) {
+    const std::uint32_t end = std::bit_cast<std::uint32_t>(2048.0f);
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(128.0f); bits < end; ++bits) {
+        assert_matches_fmodf(std::bit_cast<float>(bits));
+        assert_matches_fmodf(std::bit_cast<float>(bits | 0x80000000u));
+    }
+}
+
+BRINDLECOT_CHECK(random_bit_patterns) {
+    std::mt19937 random{360u};
+    for (int i = 0; i < 1000000; ++i) {
+        assert_matches_fmodf(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    }
+}
+
+constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", every_float_from_128_to_2048_in_magnitude),
+    BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", limits_and_special_values),
+    BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", random_bit_patterns),
+};
+
+}  // namespace
+}  // namespace brindlecot::math::further_tests
+
+int main(int argc, char** argv) {
+    return brindlecot::runner::run(brindlecot::math::further_tests::checks, argc, argv);
+}

@@ -1,0 +1,171 @@
+// The flat set of integer keys against std::unordered_set, and de-duplication through
+// either set giving the same events.
+
+#include "runner/runner.hpp"
+#include "selfcheck/assertions.hpp"
+
+#include <brindlecot/traits.hpp>
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <unordered_set>
+#include <vector>
+
+namespace brindlecot::traits::further_tests {
+
+// A 32-bit key the flat set cannot take: it is not an integer type.
+struct WrappedKey {
+    std::uint32_t value = 0;
+    friend bool operator==(WrappedKey, WrappedKey) = default;
+};
+
+}  // namespace brindlecot::traits::further_tests
+
+template <>
+struct std::hash<brindlecot::traits::further_tests::WrappedKey> {
+    std::size_t operator()(brindlecot::traits::further_tests::WrappedKey key) const noexcept {
+        return std::hash<std::uint32_t>{}(key.value);
+    }
+};
+
+namespace brindlecot::traits::further_tests {
+namespace {
+
+static_assert(std::same_as<detail::KeySet<WrappedKey>, detail::HashKeySet<WrappedKey>>);
+
+// Feeds both sets the same keys and requires the same answer to every insertion.
+template <class K>
+void assert_same_answers(const std::vector<K>& keys) {
+    detail::FlatKeySet<K> flat(keys.size());
+    std::unordered_set<K> reference;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        BC_ASSERT_EQ(flat.insert(keys[i]), reference.insert(keys[i]).second, "insertion ", i,
+                     " of ", keys.size(), ", key ", +keys[i]);
+    }
+}
+
+// Keys from `pick`, `count` of them, over lists of every length up to a few thousand.
+template <class K, class Pick>
+void sweep(std::mt19937& random, Pick pick) {
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 7u, 16u, 100u, 1000u, 5000u}) {
+        std::vector<K> keys(count);
+        for (K& k : keys) {
+            k = pick(random);
+        }
+        assert_same_answers(keys);
+    }
+}
+
+template <class K>
+K any_value(std::mt19937& random) {
+    using U = std::make_unsigned_t<K>;
+    return static_cast<K>(static_cast<U>((std::uint64_t{random()} << 32) | random()));
+}
+
+// Few distinct values, so most insertions find their key; zero and the extremes among
+// them.
+template <class K>
+K from_few(std::mt19937& random) {
+    const std::array<K, 8> few{0,  1, std::numeric_limits<K>::max(), std::numeric_limits<K>::min(),
+                               static_cast<K>(std::numeric_limits<K>::max() / 2), static_cast<K>(2),
+                               static_cast<K>(std::numeric_limits<K>::max() - 1), static_cast<K>(7)};
+    return few[random() % few.size()];
+}
+
+template <class K>
+void sweep_key_type(std::mt19937& random) {
+    sweep<K>(random, any_value<K>);
+    sweep<K>(random, from_few<K>);
+    // Keys that differ only in their high bits, or only in their low bits: the slot
+    // must come from all of them.
+    sweep<K>(random, [](std::mt19937& r) {
+        constexpr int shift = sizeof(K) * 8 - 4;
+        return static_cast<K>(static_cast<std::make_unsigned_t<K>>(r() % 16) << shift);
+    });
+    sweep<K>(random, [](std::mt19937& r) { return static_cast<K>(r() % 64); });
+}
+
+BRINDLECOT_CHECK(flat_set_answers_as_unordered_set_for_every_integer_width) {
+    std::mt19937 random{42u};
+    sweep_key_type<std::uint32_t>(random);
+    sweep_key_type<std::int32_t>(random);
+    sweep_key_type<std::uint64_t>(random);
+    sweep_key_type<std::int64_t>(random);
+    sweep_key_type<std::uint16_t>(random);
+    sweep_key_type<std::int16_t>(random);
+    sweep_key_type<std::int8_t>(random);
+    sweep_key_type<unsigned char>(random);
+    sweep_key_type<char>(random);
+}
+
+// A table of every slot taken but one still finds it, and every key in it again.
+BRINDLECOT_CHECK(flat_set_holds_as_many_keys_as_it_was_sized_for) {
+    for (const std::size_t count : {1u, 2u, 5u, 64u, 1000u}) {
+        detail::FlatKeySet<std::uint32_t> set(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            BC_ASSERT(set.insert(k * 0x10001u), "key ", k, " of ", count, " is new");
+        }
+        for (std::uint32_t k = 0; k < count; ++k) {
+            BC_ASSERT(!set.insert(k * 0x10001u), "key ", k, " of ", count, " is known");
+        }
+    }
+}
+
+struct Event {
+    std::uint32_t key = 0;
+    bool keyed = false;
+    std::uint32_t serial = 0;
+    friend bool operator==(const Event&, const Event&) = default;
+};
+
+struct FlatKeyedEvent : Event {
+    [[nodiscard]] std::optional<std::uint32_t> dedupe_key() const {
+        return keyed ? std::optional<std::uint32_t>{key} : std::nullopt;
+    }
+};
+
+struct HashKeyedEvent : Event {
+    [[nodiscard]] std::optional<WrappedKey> dedupe_key() const {
+        return keyed ? std::optional<WrappedKey>{WrappedKey{key}} : std::nullopt;
+    }
+};
+
+BRINDLECOT_CHECK(both_sets_keep_the_same_events) {
+    std::mt19937 random{99u};
+    for (const std::size_t count : {0u, 1u, 16u, 300u, 1000u, 20000u}) {
+        for (const std::uint32_t distinct : {1u, 4u, 250u, 0xFFFFFFFFu}) {
+            std::vector<FlatKeyedEvent> flat;
+            std::vector<HashKeyedEvent> hashed;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const Event e{static_cast<std::uint32_t>(random() % distinct), random() % 5 != 0, i};
+                flat.push_back({e});
+                hashed.push_back({e});
+            }
+            const auto kept_flat = dedupe_events(std::move(flat));
+            const auto kept_hashed = dedupe_events(std::move(hashed));
+            BC_ASSERT_EQ(kept_flat.size(), kept_hashed.size(), count, " events over ", distinct, " keys");
+            for (std::size_t i = 0; i < kept_flat.size(); ++i) {
+                BC_ASSERT(static_cast<const Event&>(kept_flat[i]) == static_cast<const Event&>(kept_hashed[i]),
+                          "event ", i, " of ", count, " over ", distinct, " keys");
+            }
+        }
+    }
+}
+
+constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::", both_sets_keep_the_same_events),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_answers_as_unordered_set_for_every_integer_width),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_holds_as_many_keys_as_it_was_sized_for),
+};
+
+}  // namespace
+}  // namespace brindlecot::traits::further_tests
+
+int main(int argc, char** argv) {
+    return brindlecot::runner::run(brindlecot::traits::further_tests::checks, argc, argv);
+}
