@@ -78,10 +78,10 @@ void coordinates_text_snprintf(benchmark::State& state) {
     for (auto _ : state) {
         const auto& o = places[i++ % input_count];
         char buffer[128];
-        const int size = std::snprintf(buffer, sizeof buffer, "%.2f%c, %.2f%c, %.1fZ",
-                                       static_cast<double>(std::fabs(o.north)), o.north >= 0.0f ? 'N' : 'S',
-                                       static_cast<double>(std::fabs(o.east)), o.east >= 0.0f ? 'E' : 'W',
-                                       static_cast<double>(o.z));
+        const int size = std::snprintf(
+            buffer, sizeof buffer, "%.2f%c, %.2f%c, %.1fZ", static_cast<double>(std::fabs(o.north)),
+            o.north >= 0.0f ? 'N' : 'S', static_cast<double>(std::fabs(o.east)),
+            o.east >= 0.0f ? 'E' : 'W', static_cast<double>(o.z));
         benchmark::DoNotOptimize(std::string(buffer, static_cast<std::size_t>(size)));
     }
 }

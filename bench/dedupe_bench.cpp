@@ -20,8 +20,10 @@ struct CountingEvent {
     bool keyed = false;
     std::uint32_t payload = 0;
 
-    CountingEvent(std::uint32_t k, bool has_key, std::uint32_t p) : key(k), keyed(has_key), payload(p) {}
-    CountingEvent(const CountingEvent& other) : key(other.key), keyed(other.keyed), payload(other.payload) {
+    CountingEvent(std::uint32_t k, bool has_key, std::uint32_t p)
+        : key(k), keyed(has_key), payload(p) {}
+    CountingEvent(const CountingEvent& other)
+        : key(other.key), keyed(other.keyed), payload(other.payload) {
         ++event_copies;
     }
     CountingEvent& operator=(const CountingEvent& other) {
@@ -61,7 +63,8 @@ std::vector<CountingEvent> event_list(std::size_t n) {
 // are made with the clock stopped and their copies and allocations are not counted.
 class InputPool {
 public:
-    explicit InputPool(std::size_t n) : master_(event_list(n)), lists_(std::max<std::size_t>(1, (1u << 16) / n)) {}
+    explicit InputPool(std::size_t n)
+        : master_(event_list(n)), lists_(std::max<std::size_t>(1, (1u << 16) / n)) {}
 
     std::vector<CountingEvent> take(benchmark::State& state, AllocationsPerOp& allocations) {
         if (next_ == lists_.size()) {
@@ -126,7 +129,9 @@ std::vector<CountingEvent> dedupe_by_hand(std::vector<CountingEvent> events) {
     return kept;
 }
 
-void dedupe_baseline(benchmark::State& state) { run_dedupe(state, dedupe_by_hand); }
+void dedupe_baseline(benchmark::State& state) {
+    run_dedupe(state, dedupe_by_hand);
+}
 BENCHMARK(dedupe_baseline)->Name("dedupe_events/baseline")->Arg(16)->Arg(1000)->Arg(100000);
 
 }  // namespace

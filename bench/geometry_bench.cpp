@@ -4,10 +4,9 @@
 
 #include <brindlecot/math.hpp>
 
-#include <math.h>  // sincosf
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cmath>  // ::sincosf, a GNU extension declared with the C functions
 #include <numbers>
 
 namespace brindlecot::bench {
@@ -77,8 +76,7 @@ Vector3 closest_point_by_hand(const Triangle& t, const Vector3& p, int* region =
     const float denom = 1.0f / ((va + vb) + vc);
     const float v = vb * denom;
     const float w = vc * denom;
-    return {(t.a.x + abx * v) + acx * w, (t.a.y + aby * v) + acy * w,
-            (t.a.z + abz * v) + acz * w};
+    return {(t.a.x + abx * v) + acx * w, (t.a.y + aby * v) + acy * w, (t.a.z + abz * v) + acz * w};
 }
 
 // Random triangles and points, kept so that each of the seven regions answers for an
@@ -137,7 +135,8 @@ const std::vector<float>& headings() {
         auto random = seeded_generator(2);
         std::vector<float> out(input_count);
         for (float& h : out) {
-            h = uniform(random, -4.0f * std::numbers::pi_v<float>, 8.0f * std::numbers::pi_v<float>);
+            h = uniform(random, -4.0f * std::numbers::pi_v<float>,
+                        8.0f * std::numbers::pi_v<float>);
         }
         return out;
     }();
@@ -161,7 +160,8 @@ void heading_round_trip_baseline(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const float heading = values[i++ % input_count];
-        const float half = (450.0f - heading * math::radians_to_degrees) * math::degrees_to_radians * 0.5f;
+        const float half =
+            (450.0f - heading * math::radians_to_degrees) * math::degrees_to_radians * 0.5f;
         float s = 0.0f;
         float c = 0.0f;
         ::sincosf(half, &s, &c);

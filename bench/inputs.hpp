@@ -33,13 +33,14 @@ inline constexpr std::size_t input_count = 4096;
 // Counts the allocations made while it lives and reports them per iteration.
 class AllocationsPerOp {
 public:
-    explicit AllocationsPerOp(benchmark::State& state) : state_(state), start_(allocation_count()) {}
+    explicit AllocationsPerOp(benchmark::State& state)
+        : state_(state), start_(allocation_count()) {}
     AllocationsPerOp(const AllocationsPerOp&) = delete;
     AllocationsPerOp& operator=(const AllocationsPerOp&) = delete;
     ~AllocationsPerOp() {
-        state_.counters["allocs"] = benchmark::Counter(
-            static_cast<double>(allocation_count() - start_ - excluded_),
-            benchmark::Counter::kAvgIterations);
+        state_.counters["allocs"] =
+            benchmark::Counter(static_cast<double>(allocation_count() - start_ - excluded_),
+                               benchmark::Counter::kAvgIterations);
     }
     // Leaves out allocations the benchmark makes outside the measured operation.
     void exclude(std::uint64_t allocations) noexcept { excluded_ += allocations; }

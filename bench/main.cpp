@@ -44,7 +44,8 @@ public:
                 name.erase(suffix);
             }
             Measured& m = measured_[name];
-            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            const double ns = run.GetAdjustedRealTime() *
+                              benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
             m.fastest_ns = std::min(m.fastest_ns, ns);
             if (const auto it = run.counters.find("allocs"); it != run.counters.end()) {
@@ -72,15 +73,21 @@ struct Comparison {
 
 constexpr Comparison comparisons[] = {
     {"closest_point", "closest_point/library", "closest_point/baseline", 1.25},
-    {"from_heading + to_heading", "heading_round_trip/library", "heading_round_trip/baseline", 1.15},
+    {"from_heading + to_heading", "heading_round_trip/library", "heading_round_trip/baseline",
+     1.15},
     {"heading_to", "heading_to/library", "heading_to/baseline", 1.15},
-    {"rebucket_outdoor_landblock", "rebucket_outdoor_landblock/library", "rebucket_outdoor_landblock/baseline", 1.25},
-    {"to_string_with_precision(2) / to_chars", "coordinates_text(2)/library", "coordinates_text(2)/to_chars", 1.0},
-    {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library", "coordinates_text(2)/snprintf", 0.4},
+    {"rebucket_outdoor_landblock", "rebucket_outdoor_landblock/library",
+     "rebucket_outdoor_landblock/baseline", 1.25},
+    {"to_string_with_precision(2) / to_chars", "coordinates_text(2)/library",
+     "coordinates_text(2)/to_chars", 1.0},
+    {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library",
+     "coordinates_text(2)/snprintf", 0.4},
     {"dedupe_events N=16", "dedupe_events/library/16", "dedupe_events/baseline/16", 0.8},
     {"dedupe_events N=1000", "dedupe_events/library/1000", "dedupe_events/baseline/1000", 0.8},
-    {"dedupe_events N=100000", "dedupe_events/library/100000", "dedupe_events/baseline/100000", 0.8},
-    {"self-check process / hello world", "selfcheck_process/library", "selfcheck_process/hello_lines", 1.3},
+    {"dedupe_events N=100000", "dedupe_events/library/100000", "dedupe_events/baseline/100000",
+     0.8},
+    {"self-check process / hello world", "selfcheck_process/library",
+     "selfcheck_process/hello_lines", 1.3},
 };
 
 std::string time_text(double ns) {
@@ -96,8 +103,8 @@ std::string time_text(double ns) {
 }
 
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s\n", "operation", "library", "baseline", "ratio", "target",
-                "holds", "allocs/op", "copies/op");
+    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s\n", "operation", "library", "baseline",
+                "ratio", "target", "holds", "allocs/op", "copies/op");
     for (const Comparison& c : comparisons) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -109,8 +116,9 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
         if (library->second.copies >= 0.0) {
             std::snprintf(copies, sizeof copies, "%.2f", library->second.copies);
         }
-        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9.2f %9s\n", static_cast<int>(c.operation.size()),
-                    c.operation.data(), time_text(library->second.fastest_ns).c_str(),
+        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9.2f %9s\n",
+                    static_cast<int>(c.operation.size()), c.operation.data(),
+                    time_text(library->second.fastest_ns).c_str(),
                     time_text(baseline->second.fastest_ns).c_str(), ratio, c.target,
                     ratio <= c.target ? "yes" : "NO", library->second.allocations, copies);
     }

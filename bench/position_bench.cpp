@@ -26,18 +26,23 @@ const std::vector<PositionPair>& position_pairs() {
         std::vector<PositionPair> out(input_count);
         for (std::size_t i = 0; i < out.size(); ++i) {
             const auto id = [&] {
-                return (bits(random) % 256 << 24) | (bits(random) % 256 << 16) | (1 + bits(random) % 64);
+                return (bits(random) % 256 << 24) | (bits(random) % 256 << 16) |
+                       (1 + bits(random) % 64);
             };
             PositionPair& pair = out[i];
-            pair.from = {id(), {uniform(random, 0, 192), uniform(random, 0, 192), uniform(random, -50, 50)}};
+            pair.from = {
+                id(), {uniform(random, 0, 192), uniform(random, 0, 192), uniform(random, -50, 50)}};
             switch (i % 4) {
                 case 0:  // elsewhere
-                    pair.to = {id(), {uniform(random, 0, 192), uniform(random, 0, 192), uniform(random, -50, 50)}};
+                    pair.to = {id(),
+                               {uniform(random, 0, 192), uniform(random, 0, 192),
+                                uniform(random, -50, 50)}};
                     break;
                 case 1:  // the same landblock
                 case 2:
                     pair.to = {pair.from.landblock_id,
-                               {uniform(random, 0, 192), uniform(random, 0, 192), uniform(random, -50, 50)}};
+                               {uniform(random, 0, 192), uniform(random, 0, 192),
+                                uniform(random, -50, 50)}};
                     break;
                 default:  // the same place, within rounding
                     pair.to = pair.from;
@@ -198,7 +203,8 @@ WorldPosition rebucket_by_hand(const WorldPosition& p) {
     r.coords.y = y;
     r.landblock_id = (lx << 24) | (ly << 16) | (id & 0xFFFFu);
     if (r.landblock_id != 0) {
-        r.landblock_id = (r.landblock_id & 0xFFFF0000u) | (cell_by_hand(x) * 8 + cell_by_hand(y) + 1);
+        r.landblock_id =
+            (r.landblock_id & 0xFFFF0000u) | (cell_by_hand(x) * 8 + cell_by_hand(y) + 1);
     }
     return r;
 }

@@ -11,8 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-extern char** environ;
-
 namespace brindlecot::bench {
 namespace {
 
@@ -26,7 +24,8 @@ void run_process(char* const* argv) {
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         throw std::runtime_error(std::string("could not run ") + argv[0]);
     }
 }
@@ -52,7 +51,10 @@ void selfcheck_process(benchmark::State& state) {
         run_process(argv);
     }
 }
-BENCHMARK(selfcheck_process)->Name("selfcheck_process/library")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(selfcheck_process)
+    ->Name("selfcheck_process/library")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void hello_process(benchmark::State& state) {
     std::string path = BRINDLECOT_HELLO_LINES_PATH;
@@ -62,7 +64,10 @@ void hello_process(benchmark::State& state) {
         run_process(argv);
     }
 }
-BENCHMARK(hello_process)->Name("selfcheck_process/hello_lines")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(hello_process)
+    ->Name("selfcheck_process/hello_lines")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindlecot::bench

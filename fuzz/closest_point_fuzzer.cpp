@@ -30,15 +30,27 @@ struct Point {
     double z = 0;
 };
 
-Point operator-(const Point& u, const Point& v) { return {u.x - v.x, u.y - v.y, u.z - v.z}; }
-Point operator+(const Point& u, const Point& v) { return {u.x + v.x, u.y + v.y, u.z + v.z}; }
-Point operator*(const Point& u, double s) { return {u.x * s, u.y * s, u.z * s}; }
-double dot(const Point& u, const Point& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
+Point operator-(const Point& u, const Point& v) {
+    return {u.x - v.x, u.y - v.y, u.z - v.z};
+}
+Point operator+(const Point& u, const Point& v) {
+    return {u.x + v.x, u.y + v.y, u.z + v.z};
+}
+Point operator*(const Point& u, double s) {
+    return {u.x * s, u.y * s, u.z * s};
+}
+double dot(const Point& u, const Point& v) {
+    return u.x * v.x + u.y * v.y + u.z * v.z;
+}
 Point cross(const Point& u, const Point& v) {
     return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
 }
-double length(const Point& u) { return std::sqrt(dot(u, u)); }
-Point widen(const Vector3& v) { return {v.x, v.y, v.z}; }
+double length(const Point& u) {
+    return std::sqrt(dot(u, u));
+}
+Point widen(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
 
 // The point of segment [from, to] nearest to p.
 Point nearest_on_segment(const Point& p, const Point& from, const Point& to) {
@@ -56,8 +68,9 @@ double distance_to_triangle(const Point& p, const Point& a, const Point& b, cons
     const double u = dot(cross(c - b, projected - b), normal) / normal_squared;
     const double v = dot(cross(a - c, projected - c), normal) / normal_squared;
     const double w = dot(cross(b - a, projected - a), normal) / normal_squared;
-    double best = std::min({length(p - nearest_on_segment(p, a, b)), length(p - nearest_on_segment(p, b, c)),
-                            length(p - nearest_on_segment(p, c, a))});
+    double best =
+        std::min({length(p - nearest_on_segment(p, a, b)), length(p - nearest_on_segment(p, b, c)),
+                  length(p - nearest_on_segment(p, c, a))});
     if (u >= 0 && v >= 0 && w >= 0) {
         best = std::min(best, length(p - projected));
     }
@@ -72,7 +85,8 @@ float scaled(InputBytes& input, int exponent) {
 
 Vector3 take_point(InputBytes& input, bool raw, int exponent) {
     if (raw) {
-        return {std::bit_cast<float>(input.take<std::uint32_t>()), std::bit_cast<float>(input.take<std::uint32_t>()),
+        return {std::bit_cast<float>(input.take<std::uint32_t>()),
+                std::bit_cast<float>(input.take<std::uint32_t>()),
                 std::bit_cast<float>(input.take<std::uint32_t>())};
     }
     const float x = scaled(input, exponent);
@@ -81,12 +95,21 @@ Vector3 take_point(InputBytes& input, bool raw, int exponent) {
 }
 
 bool same_bits(const Vector3& u, const Vector3& v) {
-    return std::bit_cast<std::array<std::uint32_t, 3>>(u) == std::bit_cast<std::array<std::uint32_t, 3>>(v);
+    return std::bit_cast<std::array<std::uint32_t, 3>>(u) ==
+           std::bit_cast<std::array<std::uint32_t, 3>>(v);
 }
-bool all_nan(const Vector3& v) { return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z); }
-bool any_nan(const Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-float largest_magnitude(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+bool all_nan(const Vector3& v) {
+    return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
+}
+bool any_nan(const Vector3& v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+float largest_magnitude(const Vector3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 // Whether every coordinate of p - a stays finite in single precision.
 bool no_overflow(const Vector3& p, const Vector3& a) {
@@ -124,24 +147,26 @@ void check_finite(const Triangle& t, const Vector3& p, const Vector3& got) {
     // their sum |ab x ac|^2 turns it into an error of the barycentric weights.
     const double epsilon = 0x1p-23;
     const double reach = length(q - a) + longest;
-    const double coordinates = std::max({largest_magnitude(t.a), largest_magnitude(t.b), largest_magnitude(t.c),
-                                         largest_magnitude(p), 1.0f});
+    const double coordinates = std::max({largest_magnitude(t.a), largest_magnitude(t.b),
+                                         largest_magnitude(t.c), largest_magnitude(p), 1.0f});
     const double dot_error = 4 * epsilon * (coordinates + reach) * (reach + longest);
     const double product_error = 2 * longest * reach * dot_error;
-    const double tolerance = 2 * longest * product_error / (doubled_area * doubled_area) + 4 * epsilon * coordinates;
+    const double tolerance =
+        2 * longest * product_error / (doubled_area * doubled_area) + 4 * epsilon * coordinates;
 
     const Point result = widen(got);
     const double off_triangle = distance_to_triangle(result, a, b, c);
     if (!(off_triangle <= tolerance)) {
-        property_broken("result " + std::to_string(off_triangle) + " away from the triangle (allowed " +
-                        std::to_string(tolerance) + "): " + describe(t, p, got));
+        property_broken("result " + std::to_string(off_triangle) +
+                        " away from the triangle (allowed " + std::to_string(tolerance) +
+                        "): " + describe(t, p, got));
     }
     const double nearest = distance_to_triangle(q, a, b, c);
     const double reached = length(q - result);
     if (!(reached <= nearest + tolerance)) {
-        property_broken("result at " + std::to_string(reached) + " from p, the triangle comes within " +
-                        std::to_string(nearest) + " (allowed " + std::to_string(tolerance) +
-                        "): " + describe(t, p, got));
+        property_broken("result at " + std::to_string(reached) +
+                        " from p, the triangle comes within " + std::to_string(nearest) +
+                        " (allowed " + std::to_string(tolerance) + "): " + describe(t, p, got));
     }
 }
 
@@ -165,14 +190,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (finite_triangle && !finite(p)) {
         if (!all_nan(got) && !same_bits(got, t.a) && !same_bits(got, t.b) && !same_bits(got, t.c)) {
-            property_broken("an infinite p must give NaN coordinates or a vertex: " + describe(t, p, got));
+            property_broken("an infinite p must give NaN coordinates or a vertex: " +
+                            describe(t, p, got));
         }
-    } else if (finite_triangle && same_bits(t.a, t.b) && same_bits(t.a, t.c) && no_overflow(p, t.a)) {
+    } else if (finite_triangle && same_bits(t.a, t.b) && same_bits(t.a, t.c) &&
+               no_overflow(p, t.a)) {
         if (!same_bits(got, t.a)) {
             property_broken("three equal vertices must give a: " + describe(t, p, got));
         }
-    } else if (finite_triangle && std::max({largest_magnitude(t.a), largest_magnitude(t.b), largest_magnitude(t.c),
-                                            largest_magnitude(p)}) <= largest_coordinate) {
+    } else if (finite_triangle &&
+               std::max({largest_magnitude(t.a), largest_magnitude(t.b), largest_magnitude(t.c),
+                         largest_magnitude(p)}) <= largest_coordinate) {
         check_finite(t, p, got);
     }
     return 0;

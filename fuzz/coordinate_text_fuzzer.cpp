@@ -48,9 +48,9 @@ char letter(float value, char positive, char negative) {
 }
 
 std::string expected_text(const WorldCoordinates::Outdoor& o, std::size_t precision) {
-    return printed(magnitude_shown(o.north, precision), precision) + letter(o.north, 'N', 'S') + ", " +
-           printed(magnitude_shown(o.east, precision), precision) + letter(o.east, 'E', 'W') + ", " +
-           printed(o.z, 1) + "Z";
+    return printed(magnitude_shown(o.north, precision), precision) + letter(o.north, 'N', 'S') +
+           ", " + printed(magnitude_shown(o.east, precision), precision) +
+           letter(o.east, 'E', 'W') + ", " + printed(o.z, 1) + "Z";
 }
 
 // Mostly small precisions, past the 149 places a float can have included; now and
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto cell = input.take<std::uint16_t>();
         char expected[16];
         std::snprintf(expected, sizeof expected, "Indoors [%04X]", unsigned{cell});
-        const std::string text = WorldCoordinates{WorldCoordinates::Indoor{cell}}.to_string_with_precision(precision);
+        const std::string text =
+            WorldCoordinates{WorldCoordinates::Indoor{cell}}.to_string_with_precision(precision);
         if (text != expected) {
             property_broken("indoor " + std::string(expected) + " rendered " + text);
         }
@@ -88,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text != expected) {
         char bits[96];
         std::snprintf(bits, sizeof bits, "north %08X east %08X z %08X precision %zu",
-                      std::bit_cast<std::uint32_t>(outdoor.north), std::bit_cast<std::uint32_t>(outdoor.east),
+                      std::bit_cast<std::uint32_t>(outdoor.north),
+                      std::bit_cast<std::uint32_t>(outdoor.east),
                       std::bit_cast<std::uint32_t>(outdoor.z), precision);
-        property_broken(std::string(bits) + ": expected " + expected.substr(0, 400) + ", got " + text.substr(0, 400));
+        property_broken(std::string(bits) + ": expected " + expected.substr(0, 400) + ", got " +
+                        text.substr(0, 400));
     }
     return 0;
 }

@@ -35,7 +35,9 @@ class Event {
 public:
     Event(std::size_t position, std::optional<std::uint32_t> key) noexcept
         : position_(static_cast<int>(position)), key_(key) {}
-    Event(Event&& other) noexcept : position_(other.position_), key_(other.key_) { other.position_ = moved_from; }
+    Event(Event&& other) noexcept : position_(other.position_), key_(other.key_) {
+        other.position_ = moved_from;
+    }
     Event& operator=(Event&& other) noexcept {
         end();
         position_ = other.position_;
@@ -64,7 +66,7 @@ public:
 private:
     static constexpr int moved_from = -1;
 
-    void end() noexcept {
+    void end() const noexcept {
         if (position_ != moved_from) {
             ++ledger.endings[static_cast<std::size_t>(position_)];
         }
@@ -77,8 +79,8 @@ private:
 void require_every_event_ended_once(const std::string& when) {
     for (std::size_t i = 0; i < ledger.endings.size(); ++i) {
         if (ledger.endings[i] != 1) {
-            property_broken(when + ": event " + std::to_string(i) + " ended " + std::to_string(ledger.endings[i]) +
-                            " times");
+            property_broken(when + ": event " + std::to_string(i) + " ended " +
+                            std::to_string(ledger.endings[i]) + " times");
         }
     }
     if (ledger.copies != 0) {
@@ -98,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keys.push_back(value == 0 ? std::nullopt : std::optional<std::uint32_t>(value % 13));
     }
 
-    ledger = Ledger{std::vector<int>(keys.size(), 0), 0, throw_after < 0x80 ? -1 : throw_after - 0x80};
+    ledger =
+        Ledger{std::vector<int>(keys.size(), 0), 0, throw_after < 0x80 ? -1 : throw_after - 0x80};
     std::vector<int> expected;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         bool superseded = false;
@@ -121,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const Event& event : kept) {
             positions.push_back(event.position());
             if (ledger.endings[static_cast<std::size_t>(event.position())] != 0) {
-                property_broken("returned event " + std::to_string(event.position()) + " already ended");
+                property_broken("returned event " + std::to_string(event.position()) +
+                                " already ended");
             }
         }
         if (positions != expected) {

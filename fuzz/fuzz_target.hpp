@@ -25,7 +25,7 @@ public:
     InputBytes(const std::uint8_t* data, std::size_t size) noexcept : data_(data), size_(size) {}
 
     template <class T>
-        requires std::is_trivially_copyable_v<T>
+    requires std::is_trivially_copyable_v<T>
     [[nodiscard]] T take() noexcept {
         unsigned char bytes[sizeof(T)]{};
         const std::size_t count = std::min(sizeof(T), size_);

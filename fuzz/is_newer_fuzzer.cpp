@@ -20,14 +20,16 @@ void check_pair(T a, T b) {
     constexpr std::int64_t range = std::int64_t{1} << bits;
     const std::int64_t difference = ((std::int64_t{a} - std::int64_t{b}) % range + range) % range;
     const bool newer = difference > 0 && difference < range / 2;
-    const std::string pair = std::to_string(bits) + " bits, a " + std::to_string(a) + ", b " + std::to_string(b);
+    const std::string pair =
+        std::to_string(bits) + " bits, a " + std::to_string(a) + ", b " + std::to_string(b);
     if (brindlecot::sequence::is_newer(a, b) != newer) {
         property_broken("is_newer(a, b) disagrees with the wrapping difference: " + pair);
     }
     if (brindlecot::sequence::is_newer(a, a)) {
         property_broken("a number is newer than itself: " + pair);
     }
-    const bool either = brindlecot::sequence::is_newer(a, b) || brindlecot::sequence::is_newer(b, a);
+    const bool either =
+        brindlecot::sequence::is_newer(a, b) || brindlecot::sequence::is_newer(b, a);
     const bool both = brindlecot::sequence::is_newer(a, b) && brindlecot::sequence::is_newer(b, a);
     if (both || either != (difference != 0 && difference != range / 2)) {
         property_broken("is_newer both ways or neither way: " + pair);

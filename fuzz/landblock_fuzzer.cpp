@@ -28,7 +28,9 @@ constexpr double side = 192.0;
 // The clamp's value just below 192, and the cell edge of column and row 7.
 constexpr float edge = 191.9999f;
 
-bool outdoor(std::uint32_t id) { return id != 0 && (id >> 8 & 0xFFu) == 0; }
+bool outdoor(std::uint32_t id) {
+    return id != 0 && (id >> 8 & 0xFFu) == 0;
+}
 
 bool same_bits(const WorldPosition& p, const WorldPosition& q) {
     using Bits = std::array<std::uint32_t, 8>;
@@ -48,7 +50,9 @@ std::uint32_t strip(float v) {
     return static_cast<std::uint32_t>(std::floor(double{v} / 24.0));
 }
 
-std::uint32_t cell_of(float x, float y) { return strip(x) * 8 + strip(y) + 1; }
+std::uint32_t cell_of(float x, float y) {
+    return strip(x) * 8 + strip(y) + 1;
+}
 
 std::string describe(const WorldPosition& before, const WorldPosition& after) {
     std::ostringstream out;
@@ -57,11 +61,13 @@ std::string describe(const WorldPosition& before, const WorldPosition& after) {
 }
 
 // Whether this axis steps at least once.
-bool can_step(float v, std::uint32_t landblock) { return (v >= 192.0f && landblock != 255) || (v < 0.0f && landblock != 0); }
+bool can_step(float v, std::uint32_t landblock) {
+    return (v >= 192.0f && landblock != 255) || (v < 0.0f && landblock != 0);
+}
 
 // One axis of a moved position: its byte and coordinate before and after.
-void check_axis(const char* axis, std::uint32_t landblock, float v, std::uint32_t landblock_after, float v_after,
-                const std::string& context) {
+void check_axis(const char* axis, std::uint32_t landblock, float v, std::uint32_t landblock_after,
+                float v_after, const std::string& context) {
     const auto broken = [&](const std::string& what) {
         property_broken(std::string(axis) + ": " + what + ": " + context);
     };
@@ -95,7 +101,8 @@ void check_axis(const char* axis, std::uint32_t landblock, float v, std::uint32_
     // A step of 192 rounds only in its last place near 192, and a westward step that
     // rounds up to 192 itself is clamped to 191.9999.
     const double allowed = (192.0 - double{edge}) + std::fabs(double{v}) * 0x1p-23;
-    const double moved_by = (static_cast<double>(landblock_after) - landblock) * side + double{v_after} - double{v};
+    const double moved_by =
+        (static_cast<double>(landblock_after) - landblock) * side + double{v_after} - double{v};
     if (!(std::fabs(moved_by) <= allowed)) {
         broken("the global coordinate moved by more than rounding");
     }
@@ -168,8 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.coords.x = take_coordinate(input, (mode & 1) != 0);
     p.coords.y = take_coordinate(input, (mode & 1) != 0);
     p.coords.z = std::bit_cast<float>(input.take<std::uint32_t>());
-    p.rotation = {std::bit_cast<float>(input.take<std::uint32_t>()), std::bit_cast<float>(input.take<std::uint32_t>()),
-                  std::bit_cast<float>(input.take<std::uint32_t>()), std::bit_cast<float>(input.take<std::uint32_t>())};
+    p.rotation = {std::bit_cast<float>(input.take<std::uint32_t>()),
+                  std::bit_cast<float>(input.take<std::uint32_t>()),
+                  std::bit_cast<float>(input.take<std::uint32_t>()),
+                  std::bit_cast<float>(input.take<std::uint32_t>())};
     check_normalize(p);
     check_rebucket(p);
     return 0;

@@ -35,7 +35,9 @@ private:
 };
 
 void passes() {}
-void fails() { throw Failure("fails on purpose", "fuzz/runner_arguments_fuzzer.cpp", 1); }
+void fails() {
+    throw Failure("fails on purpose", "fuzz/runner_arguments_fuzzer.cpp", 1);
+}
 
 constexpr std::array table{
     CheckEntry{"fuzz::passes", {}, false, false, CheckKind::unit, &passes},
@@ -47,7 +49,8 @@ constexpr std::array table{
 bool selects(const Options& options, std::string_view name) {
     bool chosen = options.filters.empty();
     for (const std::string_view filter : options.filters) {
-        chosen = chosen || (options.exact ? filter == name : name.find(filter) != std::string_view::npos);
+        chosen = chosen ||
+                 (options.exact ? filter == name : name.find(filter) != std::string_view::npos);
     }
     for (const std::string_view skip : options.skips) {
         chosen = chosen && name.find(skip) == std::string_view::npos;
@@ -55,14 +58,16 @@ bool selects(const Options& options, std::string_view name) {
     return chosen;
 }
 
-void check_outputs(const ParsedCommandLine& parsed, int status, const std::string& out, const std::string& err) {
+void check_outputs(const ParsedCommandLine& parsed, int status, const std::string& out,
+                   const std::string& err) {
     if (status != exit_passed && status != exit_failed) {
         property_broken("exit status " + std::to_string(status));
     }
     if (std::holds_alternative<Rejection>(parsed)) {
-        if (status != exit_failed || !out.empty() || std::count(err.begin(), err.end(), '\n') != 1 ||
-            !err.ends_with("--help')\n")) {
-            property_broken("a rejected command line must fail with one line on standard error: " + err);
+        if (status != exit_failed || !out.empty() ||
+            std::count(err.begin(), err.end(), '\n') != 1 || !err.ends_with("--help')\n")) {
+            property_broken("a rejected command line must fail with one line on standard error: " +
+                            err);
         }
         return;
     }
@@ -112,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> arguments(texts.begin(), texts.end());
 
     const ParsedCommandLine parsed = parse_command_line(arguments);
-    if (const auto* options = std::get_if<Options>(&parsed); options != nullptr && options->isolate) {
+    if (const auto* options = std::get_if<Options>(&parsed);
+        options != nullptr && options->isolate) {
         return 0;
     }
     TextSink out;

@@ -17,6 +17,7 @@ struct Guid {
     std::uint32_t value = 0;
 
     friend constexpr bool operator==(Guid, Guid) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted <=>
     friend constexpr std::strong_ordering operator<=>(Guid, Guid) = default;
 };
 

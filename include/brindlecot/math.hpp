@@ -44,7 +44,8 @@ namespace detail {
 }
 
 // origin + direction * t
-[[nodiscard]] inline Vector3 along(const Vector3& origin, const Vector3& direction, float t) noexcept {
+[[nodiscard]] inline Vector3 along(const Vector3& origin, const Vector3& direction,
+                                   float t) noexcept {
     return {origin.x + rounded_product(direction.x, t), origin.y + rounded_product(direction.y, t),
             origin.z + rounded_product(direction.z, t)};
 }

@@ -25,6 +25,7 @@ struct optional_value<std::optional<T>> {
 
 }  // namespace detail
 
+// clang-format off
 // A key `std::unordered_set` can hold: movable, compared with ==, hashed by `std::hash`.
 template <class K>
 concept HashableKey = std::move_constructible<K> && std::equality_comparable<K> &&
@@ -42,6 +43,7 @@ using dedupe_key_t = typename detail::optional_value<
 // returns the thing's key, or no key for an event that is about no particular thing.
 template <class E>
 concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedupe_key_t<E>>;
+// clang-format on
 
 // Keeps the latest event of each key and every event without a key, in input order.
 //
@@ -49,13 +51,16 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 // ones met for the same key are duplicates. Each keyed event costs one set insertion,
 // whose result tells whether the key was new. Integer keys go into a flat table,
 // other keys into a std::unordered_set (key_set.hpp); the results are the same. The
-// result and the key set, each sized for the whole input, are the only allocations. Events are moved, never copied, so
-// move-only event types work. The input is consumed from its back as the pass goes:
-// a duplicate is destroyed as soon as it is found, and so is the moved-from shell of a
-// kept event. If anything throws (an allocation, `dedupe_key`, the key's hash or a
-// move), the exception propagates and every event is destroyed with the two lists.
+// result and the key set, each sized for the whole input, are the only allocations.
+// Events are moved, never copied, so move-only event types work. The input is
+// consumed from its back as the pass goes: a duplicate is destroyed as soon as it is
+// found, and so is the moved-from shell of a kept event. If anything throws (an
+// allocation, `dedupe_key`, the key's hash or a move), the exception propagates and
+// every event is destroyed with the two lists.
+// clang-format off
 template <DedupeKeyed E>
     requires std::movable<E>
+// clang-format on
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
     std::vector<E> kept;
     kept.reserve(events.size());

@@ -10,6 +10,8 @@ std::ostream& write_hex_text(std::ostream& os, std::uint32_t value) {
     return os.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::ostream& operator<<(std::ostream& os, Guid guid) { return write_hex_text(os, guid.value); }
+std::ostream& operator<<(std::ostream& os, Guid guid) {
+    return write_hex_text(os, guid.value);
+}
 
 }  // namespace brindlecot::guid

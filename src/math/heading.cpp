@@ -2,8 +2,7 @@
 
 #include <brindlecot/math.hpp>
 
-#include <math.h>  // sincosf
-#include <cmath>
+#include <cmath>  // ::sincosf, a GNU extension declared with the C functions
 
 namespace brindlecot::math {
 

@@ -28,7 +28,9 @@ math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcep
     return {to.x - from.x, to.y - from.y, dz};
 }
 
-float squared_length(const math::Vector3& v) noexcept { return v.x * v.x + v.y * v.y + v.z * v.z; }
+float squared_length(const math::Vector3& v) noexcept {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
 
 }  // namespace
 

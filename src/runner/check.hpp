@@ -46,21 +46,24 @@ private:
     std::uint32_t line_;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are names and texts, pasted
+// and stringised, never expressions.
+
 // Defines a check function `name` at namespace scope, with `name_source` recording where
 // it stands. Write it at the start of a line: the name then spans the columns after
 // "BRINDLECOT_CHECK(".
-#define BRINDLECOT_CHECK(name)                                                                     \
-    inline constexpr ::brindlecot::runner::SourceSpan name##_source{                               \
-        __FILE__, __LINE__, static_cast<std::uint32_t>(sizeof("BRINDLECOT_CHECK(")),                \
-        static_cast<std::uint32_t>(sizeof("BRINDLECOT_CHECK(") + sizeof(#name) - 2)};              \
+#define BRINDLECOT_CHECK(name)                                                        \
+    inline constexpr ::brindlecot::runner::SourceSpan name##_source{                  \
+        __FILE__, __LINE__, static_cast<std::uint32_t>(sizeof("BRINDLECOT_CHECK(")),  \
+        static_cast<std::uint32_t>(sizeof("BRINDLECOT_CHECK(") + sizeof(#name) - 2)}; \
     inline void name()
 
 // The table row of a check defined with BRINDLECOT_CHECK, named `prefix` followed by the
 // function's name: BRINDLECOT_CHECK_ROW("position::tests::", test_rebucket_indoor_is_noop).
-#define BRINDLECOT_CHECK_ROW(prefix, name)                                                         \
-    ::brindlecot::runner::CheckEntry {                                                             \
-        prefix #name, name##_source, false, false,                                                 \
-            ::brindlecot::runner::CheckKind::unit, &name                                           \
+#define BRINDLECOT_CHECK_ROW(prefix, name)                                                      \
+    ::brindlecot::runner::CheckEntry {                                                          \
+        prefix #name, name##_source, false, false, ::brindlecot::runner::CheckKind::unit, &name \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace brindlecot::runner

@@ -16,6 +16,7 @@ void run_in_process(Recorder& recorder, std::size_t threads);
 // Runs each check in a child process of its own, up to `parallel` at a time, from the
 // calling thread. A child that dies by a signal, exits before reporting or (with a
 // timeout) runs too long fails its check.
-void run_isolated(Recorder& recorder, std::size_t parallel, std::optional<std::chrono::microseconds> timeout);
+void run_isolated(Recorder& recorder, std::size_t parallel,
+                  std::optional<std::chrono::microseconds> timeout);
 
 }  // namespace brindlecot::runner

@@ -1,7 +1,7 @@
 #include "runner/fd_sink.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace brindlecot::runner {
 

@@ -29,12 +29,12 @@ struct Look {
 
 Look look_of(Verdict verdict) {
     switch (verdict) {
-    case Verdict::passed:
-        return {"ok", '.', green};
-    case Verdict::failed:
-        return {"FAILED", 'F', red};
-    case Verdict::ignored:
-        break;
+        case Verdict::passed:
+            return {"ok", '.', green};
+        case Verdict::failed:
+            return {"FAILED", 'F', red};
+        case Verdict::ignored:
+            break;
     }
     return {"ignored", 'i', yellow};
 }
@@ -97,9 +97,10 @@ public:
         } else {
             colored(text, "FAILED", red);
         }
-        text += ". " + std::to_string(tally.passed) + " passed, " + std::to_string(tally.failed) + " failed, " +
-                std::to_string(tally.ignored) + " ignored, " + std::to_string(tally.filtered_out) +
-                " filtered out; finished in " + decimal_seconds(tally.duration) + "s\n";
+        text += ". " + std::to_string(tally.passed) + " passed, " + std::to_string(tally.failed) +
+                " failed, " + std::to_string(tally.ignored) + " ignored, " +
+                std::to_string(tally.filtered_out) + " filtered out; finished in " +
+                decimal_seconds(tally.duration) + "s\n";
         out_.write(text);
     }
 

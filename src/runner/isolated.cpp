@@ -4,8 +4,8 @@
 
 #include "runner/execution.hpp"
 #include "runner/fd_sink.hpp"
-#include "runner/signal_names.hpp"
 #include "runner/report_text.hpp"
+#include "runner/signal_names.hpp"
 
 #include <algorithm>
 #include <array>
@@ -169,7 +169,7 @@ std::variant<Child, Outcome> spawn(const CheckEntry& entry) {
 }
 
 void read_available(Child& child) {
-    std::array<char, 64 * 1024> buffer{};
+    std::array<char, std::size_t{64} * 1024> buffer{};
     for (;;) {
         const ssize_t got = ::read(child.fd, buffer.data(), buffer.size());
         if (got > 0) {
@@ -194,19 +194,22 @@ Outcome conclude(const Child& child, int status, std::optional<std::chrono::micr
     } else if (WIFSIGNALED(status)) {
         outcome.message = "the check's process was killed by " + describe_signal(WTERMSIG(status));
     } else if (WIFEXITED(status)) {
-        outcome.message = "the check's process exited with status " + std::to_string(WEXITSTATUS(status)) +
-                          " before the check finished";
+        outcome.message = "the check's process exited with status " +
+                          std::to_string(WEXITSTATUS(status)) + " before the check finished";
     } else {
         outcome.message = "the check's process ended before the check finished";
     }
-    outcome.duration = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - child.started);
+    outcome.duration =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - child.started);
     return outcome;
 }
 
 // How long poll may sleep: until the nearest deadline, briefly while a child has
 // closed its pipe but is not yet gone, and otherwise until a pipe has news.
-int poll_timeout(const std::list<Child>& children, std::optional<std::chrono::microseconds> timeout) {
-    if (std::any_of(children.begin(), children.end(), [](const Child& c) { return c.pipe_closed; })) {
+int poll_timeout(const std::list<Child>& children,
+                 std::optional<std::chrono::microseconds> timeout) {
+    if (std::any_of(children.begin(), children.end(),
+                    [](const Child& c) { return c.pipe_closed; })) {
         return 1;
     }
     if (!timeout) {
@@ -228,7 +231,8 @@ int poll_timeout(const std::list<Child>& children, std::optional<std::chrono::mi
 
 }  // namespace
 
-void run_isolated(Recorder& recorder, std::size_t parallel, std::optional<std::chrono::microseconds> timeout) {
+void run_isolated(Recorder& recorder, std::size_t parallel,
+                  std::optional<std::chrono::microseconds> timeout) {
     std::list<Child> children;
     std::vector<pollfd> watched;
     bool all_started = false;
@@ -253,7 +257,8 @@ void run_isolated(Recorder& recorder, std::size_t parallel, std::optional<std::c
                 watched.push_back({child.fd, POLLIN, 0});
             }
         }
-        if (::poll(watched.data(), watched.size(), poll_timeout(children, timeout)) < 0 && errno != EINTR) {
+        if (::poll(watched.data(), watched.size(), poll_timeout(children, timeout)) < 0 &&
+            errno != EINTR) {
             // Nothing left to wait with; the children are ended so that none outlives the run.
             for (Child& child : children) {
                 ::kill(child.pid, SIGKILL);

@@ -32,7 +32,9 @@ public:
         return *this;
     }
 
-    JsonLine& count(std::size_t value, std::string_view key) { return number(std::to_string(value), key); }
+    JsonLine& count(std::size_t value, std::string_view key) {
+        return number(std::to_string(value), key);
+    }
 
     void write_to(Sink& out) {
         line_ += "}\n";
@@ -51,12 +53,12 @@ private:
 
 std::string_view verdict_word(Verdict verdict) {
     switch (verdict) {
-    case Verdict::passed:
-        return "passed";
-    case Verdict::failed:
-        return "failed";
-    case Verdict::ignored:
-        break;
+        case Verdict::passed:
+            return "passed";
+        case Verdict::failed:
+            return "failed";
+        case Verdict::ignored:
+            break;
     }
     return "ignored";
 }
@@ -66,7 +68,10 @@ public:
     explicit JsonReporter(Sink& out) : out_(out) {}
 
     void run_started(std::size_t to_run, std::size_t filtered_out) override {
-        JsonLine("run_started").count(to_run, "to_run").count(filtered_out, "filtered_out").write_to(out_);
+        JsonLine("run_started")
+            .count(to_run, "to_run")
+            .count(filtered_out, "filtered_out")
+            .write_to(out_);
     }
 
     void check_started(const CheckEntry& entry) override {
@@ -104,6 +109,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Reporter> make_json_reporter(Sink& out) { return std::make_unique<JsonReporter>(out); }
+std::unique_ptr<Reporter> make_json_reporter(Sink& out) {
+    return std::make_unique<JsonReporter>(out);
+}
 
 }  // namespace brindlecot::runner

@@ -41,7 +41,8 @@ public:
                   [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
         std::string counts = " tests=\"" + std::to_string(finished_.size()) + "\" failures=\"" +
                              std::to_string(tally.failed) + "\" errors=\"0\" skipped=\"" +
-                             std::to_string(tally.ignored) + "\" time=\"" + decimal_seconds(tally.duration) + '"';
+                             std::to_string(tally.ignored) + "\" time=\"" +
+                             decimal_seconds(tally.duration) + '"';
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
         attribute(xml, "name", suite_);
         xml += counts + ">\n  <testsuite";
@@ -71,22 +72,24 @@ private:
         attribute(xml, "classname", has_class ? entry.name.substr(0, separator) : entry.name);
         attribute(xml, "time", decimal_seconds(outcome.duration));
         switch (outcome.verdict) {
-        case Verdict::passed:
-            xml += "/>\n";
-            return;
-        case Verdict::ignored:
-            xml += "><skipped/></testcase>\n";
-            return;
-        case Verdict::failed:
-            break;
+            case Verdict::passed:
+                xml += "/>\n";
+                return;
+            case Verdict::ignored:
+                xml += "><skipped/></testcase>\n";
+                return;
+            case Verdict::failed:
+                break;
         }
         xml += ">\n      <failure";
-        attribute(xml, "message", std::string_view(outcome.message).substr(0, outcome.message.find('\n')));
+        attribute(xml, "message",
+                  std::string_view(outcome.message).substr(0, outcome.message.find('\n')));
         xml += '>';
         append_xml_escaped(xml, outcome.message, XmlPlace::content);
         if (!outcome.file.empty()) {
             xml += "\nat ";
-            append_xml_escaped(xml, outcome.file + ':' + std::to_string(outcome.line), XmlPlace::content);
+            append_xml_escaped(xml, outcome.file + ':' + std::to_string(outcome.line),
+                               XmlPlace::content);
         }
         xml += "</failure>\n    </testcase>\n";
     }

@@ -85,7 +85,8 @@ std::optional<std::chrono::microseconds> positive_seconds(std::string_view text)
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
     const auto all_digits = [](std::string_view digits) {
-        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return std::all_of(digits.begin(), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
     };
     if (whole.empty() || whole.size() > 9 || !all_digits(whole) || fraction.size() > 6 ||
         !all_digits(fraction) || (point != std::string_view::npos && fraction.empty())) {
@@ -111,7 +112,8 @@ struct OptionSpec {
     std::string_view alias;
     Takes takes;
     // Applies the option; returns the reason when its value is bad.
-    std::optional<std::string> (*apply)(Options& options, std::string_view value, std::string_view option);
+    std::optional<std::string> (*apply)(Options& options, std::string_view value,
+                                        std::string_view option);
 };
 
 constexpr std::array<OptionSpec, 10> option_specs{{
@@ -193,18 +195,21 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
             only_filters = true;
             continue;
         }
-        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        const std::size_t equals =
+            argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
-        const auto spec = std::find_if(option_specs.begin(), option_specs.end(), [name](const OptionSpec& s) {
-            return s.name == name || (!s.alias.empty() && s.alias == name);
-        });
+        const auto* const spec =
+            std::find_if(option_specs.begin(), option_specs.end(), [name](const OptionSpec& s) {
+                return s.name == name || (!s.alias.empty() && s.alias == name);
+            });
         if (spec == option_specs.end()) {
             return Rejection{"unknown option " + quoted(name)};
         }
         std::string_view value;
         if (spec->takes == Takes::nothing) {
             if (equals != std::string_view::npos) {
-                return Rejection{"option " + quoted(name) + " takes no value, got " + quoted(argument)};
+                return Rejection{"option " + quoted(name) + " takes no value, got " +
+                                 quoted(argument)};
             }
         } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);

@@ -21,7 +21,7 @@ struct Options {
     bool exact = false;                     // filters match whole names instead
     bool list = false;
     bool include_ignored = false;
-    std::optional<std::size_t> threads;     // none: the hardware's concurrency
+    std::optional<std::size_t> threads;  // none: the hardware's concurrency
     Format format = Format::pretty;
     ColorChoice color = ColorChoice::automatic;
     bool isolate = false;

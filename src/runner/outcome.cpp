@@ -8,7 +8,7 @@ namespace brindlecot::runner {
 namespace {
 
 // what() texts longer than this are cut: a runaway text must not take the report down.
-constexpr std::size_t what_limit = 64 * 1024;
+constexpr std::size_t what_limit = std::size_t{64} * 1024;
 
 // what() is noexcept: one that throws all the same ends the process (--isolate keeps
 // that to one check's child).
@@ -41,7 +41,8 @@ Outcome outcome_of_function(const CheckEntry& entry) {
     } catch (const std::exception& e) {
         return Outcome::failure(exception_text(e));
     } catch (...) {
-        return Outcome::failure("uncaught exception of unknown type (not derived from std::exception)");
+        return Outcome::failure(
+            "uncaught exception of unknown type (not derived from std::exception)");
     }
 }
 
@@ -69,8 +70,8 @@ Outcome run_check(const CheckEntry& entry) noexcept {
             outcome.message = "passed, but this check is expected to fail";
         }
     }
-    outcome.duration =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    outcome.duration = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
     return outcome;
 }
 

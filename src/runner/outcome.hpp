@@ -15,8 +15,8 @@ enum class Verdict : std::uint8_t { passed, failed, ignored };
 
 struct Outcome {
     Verdict verdict = Verdict::passed;
-    std::string message;         // why it failed, as the check or the runner put it
-    std::string file;            // where the failing assertion stands, when known
+    std::string message;  // why it failed, as the check or the runner put it
+    std::string file;     // where the failing assertion stands, when known
     std::uint32_t line = 0;
     std::chrono::microseconds duration{0};
 

@@ -4,11 +4,12 @@
 
 namespace brindlecot::runner {
 
-Recorder::Recorder(std::span<const CheckEntry* const> selected, std::size_t filtered_out, bool include_ignored,
-                   Reporter& reporter)
+Recorder::Recorder(std::span<const CheckEntry* const> selected, std::size_t filtered_out,
+                   bool include_ignored, Reporter& reporter)
     : selected_(selected), include_ignored_(include_ignored), reporter_(reporter) {
-    runnable_ = static_cast<std::size_t>(std::count_if(
-        selected.begin(), selected.end(), [this](const CheckEntry* entry) { return should_run(*entry); }));
+    runnable_ = static_cast<std::size_t>(
+        std::count_if(selected.begin(), selected.end(),
+                      [this](const CheckEntry* entry) { return should_run(*entry); }));
     tally_.filtered_out = filtered_out;
     start_ = std::chrono::steady_clock::now();
     reporter_.run_started(runnable_, filtered_out);
@@ -43,22 +44,22 @@ void Recorder::finish(const CheckEntry& entry, const Outcome& outcome) {
 
 void Recorder::count(const Outcome& outcome) {
     switch (outcome.verdict) {
-    case Verdict::passed:
-        ++tally_.passed;
-        break;
-    case Verdict::failed:
-        ++tally_.failed;
-        break;
-    case Verdict::ignored:
-        ++tally_.ignored;
-        break;
+        case Verdict::passed:
+            ++tally_.passed;
+            break;
+        case Verdict::failed:
+            ++tally_.failed;
+            break;
+        case Verdict::ignored:
+            ++tally_.ignored;
+            break;
     }
 }
 
 Tally Recorder::close() {
     const std::lock_guard lock(mutex_);
-    tally_.duration =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+    tally_.duration = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start_);
     reporter_.run_finished(tally_);
     return tally_;
 }

@@ -17,8 +17,8 @@ class Recorder {
 public:
     // `selected` are the chosen rows in table order; ignored rows among them are
     // reported as ignored instead of run unless `include_ignored`.
-    Recorder(std::span<const CheckEntry* const> selected, std::size_t filtered_out, bool include_ignored,
-             Reporter& reporter);
+    Recorder(std::span<const CheckEntry* const> selected, std::size_t filtered_out,
+             bool include_ignored, Reporter& reporter);
 
     // How many checks will be handed out.
     [[nodiscard]] std::size_t runnable() const noexcept { return runnable_; }

@@ -83,29 +83,29 @@ void append_json_string_body(std::string& out, std::string_view text) {
         text,
         [&out](std::string_view sequence, char32_t c) {
             switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex_digits[c >> 4];
-                    out += hex_digits[c & 0xF];
-                } else {
-                    out += sequence;
-                }
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    if (c < 0x20) {
+                        out += "\\u00";
+                        out += hex_digits[c >> 4];
+                        out += hex_digits[c & 0xF];
+                    } else {
+                        out += sequence;
+                    }
             }
         },
         [&out](unsigned char byte) {

@@ -22,32 +22,36 @@ namespace {
 
 bool selected(const CheckEntry& entry, const Options& options) {
     const auto matches = [&](std::string_view filter) {
-        return options.exact ? entry.name == filter : entry.name.find(filter) != std::string_view::npos;
+        return options.exact ? entry.name == filter
+                             : entry.name.find(filter) != std::string_view::npos;
     };
     const auto contains = [&](std::string_view pattern) {
         return entry.name.find(pattern) != std::string_view::npos;
     };
-    return (options.filters.empty() || std::any_of(options.filters.begin(), options.filters.end(), matches)) &&
+    return (options.filters.empty() ||
+            std::any_of(options.filters.begin(), options.filters.end(), matches)) &&
            std::none_of(options.skips.begin(), options.skips.end(), contains);
 }
 
 std::unique_ptr<Reporter> make_reporter(const Options& options, const Console& console) {
-    const bool color = options.color == ColorChoice::always ||
-                       (options.color == ColorChoice::automatic && console.out_is_terminal && !console.no_color);
+    const bool color =
+        options.color == ColorChoice::always ||
+        (options.color == ColorChoice::automatic && console.out_is_terminal && !console.no_color);
     switch (options.format) {
-    case Format::pretty:
-        return make_human_reporter(console.out, false, color);
-    case Format::terse:
-        return make_human_reporter(console.out, true, color);
-    case Format::json:
-        return make_json_reporter(console.out);
-    case Format::junit:
-        break;
+        case Format::pretty:
+            return make_human_reporter(console.out, false, color);
+        case Format::terse:
+            return make_human_reporter(console.out, true, color);
+        case Format::json:
+            return make_json_reporter(console.out);
+        case Format::junit:
+            break;
     }
     return make_junit_reporter(console.out, console.program);
 }
 
-int run_selected(std::span<const CheckEntry> table, const Options& options, const Console& console) {
+int run_selected(std::span<const CheckEntry> table, const Options& options,
+                 const Console& console) {
     std::vector<const CheckEntry*> chosen;
     for (const CheckEntry& entry : table) {
         if (selected(entry, options)) {
@@ -66,7 +70,8 @@ int run_selected(std::span<const CheckEntry> table, const Options& options, cons
 
     const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
     Recorder recorder(chosen, table.size() - chosen.size(), options.include_ignored, *reporter);
-    const std::size_t threads = options.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads =
+        options.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     if (options.isolate) {
         run_isolated(recorder, threads, options.timeout);
     } else {
@@ -77,12 +82,13 @@ int run_selected(std::span<const CheckEntry> table, const Options& options, cons
 
 }  // namespace
 
-int run(std::span<const CheckEntry> table, std::span<const std::string_view> arguments, const Console& console) {
+int run(std::span<const CheckEntry> table, std::span<const std::string_view> arguments,
+        const Console& console) {
     try {
         const ParsedCommandLine parsed = parse_command_line(arguments);
         if (const auto* rejection = std::get_if<Rejection>(&parsed)) {
-            console.err.write("error: " + rejection->reason + " (see '" + std::string(console.program) +
-                              " --help')\n");
+            console.err.write("error: " + rejection->reason + " (see '" +
+                              std::string(console.program) + " --help')\n");
             return exit_failed;
         }
         if (std::holds_alternative<HelpRequest>(parsed)) {
@@ -112,7 +118,8 @@ int run(std::span<const CheckEntry> table, int argc, const char* const* argv) {
         arguments.assign(argv + 1, argv + argc);
     }
     const char* no_color = std::getenv("NO_COLOR");
-    const Console console{out, err, program, ::isatty(STDOUT_FILENO) == 1, no_color != nullptr && *no_color != '\0'};
+    const Console console{out, err, program, ::isatty(STDOUT_FILENO) == 1,
+                          no_color != nullptr && *no_color != '\0'};
     return run(table, arguments, console);
 }
 

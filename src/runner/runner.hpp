@@ -25,11 +25,11 @@ public:
 
 // What a run takes from its process besides the arguments.
 struct Console {
-    Sink& out;                    // the report, the list and the usage
-    Sink& err;                    // the line that rejects a command line
-    std::string_view program;     // the program's name, as the usage and errors show it
+    Sink& out;                 // the report, the list and the usage
+    Sink& err;                 // the line that rejects a command line
+    std::string_view program;  // the program's name, as the usage and errors show it
     bool out_is_terminal = false;
-    bool no_color = false;        // NO_COLOR is set to a non-empty value
+    bool no_color = false;  // NO_COLOR is set to a non-empty value
 };
 
 // Parses the command line, runs the selected checks of `table` in table order and
@@ -37,7 +37,7 @@ struct Console {
 [[nodiscard]] int run(std::span<const CheckEntry> table, int argc, const char* const* argv);
 
 // The same on a given console, with `arguments` excluding the program's name.
-[[nodiscard]] int run(std::span<const CheckEntry> table, std::span<const std::string_view> arguments,
-                      const Console& console);
+[[nodiscard]] int run(std::span<const CheckEntry> table,
+                      std::span<const std::string_view> arguments, const Console& console);
 
 }  // namespace brindlecot::runner

@@ -36,13 +36,17 @@ struct Fixed {
     float value;
     std::size_t decimals;
 };
-[[nodiscard]] inline Fixed fixed(float value, std::size_t decimals) noexcept { return {value, decimals}; }
+[[nodiscard]] inline Fixed fixed(float value, std::size_t decimals) noexcept {
+    return {value, decimals};
+}
 
 // An unsigned integer as eight upper-case hex digits, zero-padded: {:08X}.
 struct Hex08 {
     std::uint32_t value;
 };
-[[nodiscard]] inline Hex08 hex08(std::uint32_t value) noexcept { return {value}; }
+[[nodiscard]] inline Hex08 hex08(std::uint32_t value) noexcept {
+    return {value};
+}
 
 namespace detail {
 
@@ -62,11 +66,21 @@ inline void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-inline void append_piece(std::string& out, std::string_view text) { out += text; }
-inline void append_piece(std::string& out, const char* text) { out += text; }
-inline void append_piece(std::string& out, const std::string& text) { out += text; }
-inline void append_piece(std::string& out, float value) { out += text::ShortestFloat{value}.view(); }
-inline void append_piece(std::string& out, Fixed f) { text::append_fixed(out, f.value, f.decimals); }
+inline void append_piece(std::string& out, std::string_view text) {
+    out += text;
+}
+inline void append_piece(std::string& out, const char* text) {
+    out += text;
+}
+inline void append_piece(std::string& out, const std::string& text) {
+    out += text;
+}
+inline void append_piece(std::string& out, float value) {
+    out += text::ShortestFloat{value}.view();
+}
+inline void append_piece(std::string& out, Fixed f) {
+    text::append_fixed(out, f.value, f.decimals);
+}
 inline void append_piece(std::string& out, Hex08 h) {
     constexpr char digits[] = "0123456789ABCDEF";
     for (int shift = 28; shift >= 0; shift -= 4) {
@@ -147,7 +161,8 @@ template <class T>
 
 // "<headline>\n  left: <actual>\n right: <expected>"
 template <class A, class E>
-[[nodiscard]] std::string equality_message(std::string headline, const A& actual, const E& expected) {
+[[nodiscard]] std::string equality_message(std::string headline, const A& actual,
+                                           const E& expected) {
     headline += "\n  left: ";
     append_debug(headline, actual);
     headline += "\n right: ";
@@ -161,8 +176,8 @@ template <class A, class E>
     do {                                                                                           \
         if (!(condition)) {                                                                        \
             ::brindlecot::selfcheck::fail(                                                         \
-                ::brindlecot::selfcheck::message_or(                                               \
-                    "assertion failed: " #condition __VA_OPT__(, ) __VA_ARGS__),                   \
+                ::brindlecot::selfcheck::message_or("assertion failed: " #condition __VA_OPT__(, ) \
+                                                        __VA_ARGS__),                              \
                 __FILE__, __LINE__);                                                               \
         }                                                                                          \
     } while (false)

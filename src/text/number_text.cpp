@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -73,7 +73,8 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
         return nullptr;  // NaN and the infinities
     }
     // value = m * 2^exponent, subnormals included.
-    const std::uint64_t m = biased_exponent == 0 ? (bits & 0x7FFFFFu) : (bits & 0x7FFFFFu) | 0x800000u;
+    const std::uint64_t m =
+        biased_exponent == 0 ? (bits & 0x7FFFFFu) : (bits & 0x7FFFFFu) | 0x800000u;
     const int exponent = (biased_exponent == 0 ? 1 : static_cast<int>(biased_exponent)) - 150;
     const std::uint64_t scale = powers_of_ten[decimals];
 

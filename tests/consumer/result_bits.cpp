@@ -75,9 +75,9 @@ void print_closest_points() {
     const Triangle degenerate[] = {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
                                    {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}},
                                    {{0, 0, 0}, {0, 0, 0}, {0, 3, 1}}};
-    const Vector3 points[] = {{0.5f, 0.5f, 5.0f}, {-5, -5, 0},  {10, 0, 0},   {2, 2, 0},
-                              {1, -3, 0},         {-3, 1, 0},   {0, 0, 0},    {1, 1, 0},
-                              {inf, 0, 0},        {nan, 0, 0},  {0, -inf, 1}, {0.1f, 0.7f, -3.3f}};
+    const Vector3 points[] = {{0.5f, 0.5f, 5.0f}, {-5, -5, 0}, {10, 0, 0},   {2, 2, 0},
+                              {1, -3, 0},         {-3, 1, 0},  {0, 0, 0},    {1, 1, 0},
+                              {inf, 0, 0},        {nan, 0, 0}, {0, -inf, 1}, {0.1f, 0.7f, -3.3f}};
     for (const Vector3& p : points) {
         print_vector("floor", floor.closest_point(p));
         for (const Triangle& t : degenerate) {
@@ -128,11 +128,10 @@ void print_coordinate_text() {
 
 int main() {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const float coordinates[] = {-1000.5f, -192.0f, -50.0f, -0.000001f, -0.0f, 0.0f, 7.1f,
-                                 23.999998f, 84.0f, 191.9999f, 192.0f, 207.3f, 500.25f,
-                                 1e30f, inf};
-    const std::uint32_t ids[] = {0x00000000u, 0x01000000u, 0xA9B40019u, 0xFFFF0040u,
-                                 0x860201ADu};
+    const float coordinates[] = {-1000.5f, -192.0f, -50.0f,     -0.000001f, -0.0f,
+                                 0.0f,     7.1f,    23.999998f, 84.0f,      191.9999f,
+                                 192.0f,   207.3f,  500.25f,    1e30f,      inf};
+    const std::uint32_t ids[] = {0x00000000u, 0x01000000u, 0xA9B40019u, 0xFFFF0040u, 0x860201ADu};
     for (const std::uint32_t id : ids) {
         for (const float x : coordinates) {
             for (const float y : coordinates) {

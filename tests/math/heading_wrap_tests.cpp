@@ -26,11 +26,31 @@ void assert_matches_fmodf(float degrees) {
 
 BRINDLECOT_CHECK(limits_and_special_values) {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const std::array values{0.0f,    -0.0f,   360.0f, -360.0f, 720.0f, -720.0f, 1080.0f, -1080.0f,
-                            180.0f,  -180.0f, 450.0f, 540.0f,  630.0f, 270.0f,  1e-45f,  -1e-45f,
-                            inf,     -inf,    std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::min(), 1e30f, -1e30f, 16777216.0f};
+    const std::array values{0.0f,
+                            -0.0f,
+                            360.0f,
+                            -360.0f,
+                            720.0f,
+                            -720.0f,
+                            1080.0f,
+                            -1080.0f,
+                            180.0f,
+                            -180.0f,
+                            450.0f,
+                            540.0f,
+                            630.0f,
+                            270.0f,
+                            1e-45f,
+                            -1e-45f,
+                            inf,
+                            -inf,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::min(),
+                            1e30f,
+                            -1e30f,
+                            16777216.0f};
     for (const float v : values) {
         assert_matches_fmodf(v);
         assert_matches_fmodf(std::nextafter(v, 0.0f));
@@ -57,7 +77,8 @@ BRINDLECOT_CHECK(random_bit_patterns) {
 }
 
 constexpr std::array checks{
-    BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", every_float_from_128_to_2048_in_magnitude),
+    BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::",
+                         every_float_from_128_to_2048_in_magnitude),
     BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", limits_and_special_values),
     BRINDLECOT_CHECK_ROW("math::further::remainder_of_turn::", random_bit_patterns),
 };

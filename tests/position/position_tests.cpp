@@ -24,7 +24,9 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float clamp_max = std::bit_cast<float>(0x433FFFF9u);  // 191.9999
 
 // Bit-exact equality, so that NaN, -0.0 and the last rounding step all count.
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 bool same_bits(const WorldPosition& a, const WorldPosition& b) {
     return a.landblock_id == b.landblock_id && same_bits(a.coords.x, b.coords.x) &&
            same_bits(a.coords.y, b.coords.y) && same_bits(a.coords.z, b.coords.z) &&
@@ -81,7 +83,8 @@ BRINDLECOT_CHECK(rebucket_is_idempotent) {
         const WorldPosition twice = once.rebucket_outdoor_landblock();
         // A position that could not move keeps its out-of-range coordinates; one that
         // moved is settled and stays where it is.
-        BC_ASSERT(same_bits(once, twice), c.what, ": second pass gave ", selfcheck::debug_text(twice));
+        BC_ASSERT(same_bits(once, twice), c.what, ": second pass gave ",
+                  selfcheck::debug_text(twice));
     }
 }
 
@@ -95,13 +98,13 @@ constexpr std::array<CellCase, 11> cell_cases{{
     {0.0f, 23.999998f, 0x01},
     {0.0f, 24.0f, 0x02},
     {24.0f, 0.0f, 0x09},
-    {clamp_max, clamp_max, 0x40},          // 191.9999 / 24 truncates to 7
-    {191.99995f, 0.0f, 0x39},              // above 191.9999: column 7
+    {clamp_max, clamp_max, 0x40},  // 191.9999 / 24 truncates to 7
+    {191.99995f, 0.0f, 0x39},      // above 191.9999: column 7
     {1e30f, -1e30f, 0x39},
     {inf, -inf, 0x39},
     {nan, nan, 0x01},
     {-0.0f, -5.0f, 0x01},
-    {84.0f, 207.0f, 0x20},                 // past the north edge: row 7
+    {84.0f, 207.0f, 0x20},  // past the north edge: row 7
 }};
 
 BRINDLECOT_CHECK(outdoor_cell_numbering) {
@@ -133,7 +136,8 @@ BRINDLECOT_CHECK(is_outdoor_reads_bits_15_to_8) {
 }
 
 BRINDLECOT_CHECK(global_xy_adds_the_landblock_offsets) {
-    BC_ASSERT_EQ((WorldPosition{0x01020000, {10.0f, 20.0f, 5.0f}}.global_xy()), (GlobalXY{202.0f, 404.0f}));
+    BC_ASSERT_EQ((WorldPosition{0x01020000, {10.0f, 20.0f, 5.0f}}.global_xy()),
+                 (GlobalXY{202.0f, 404.0f}));
     // Indoor identifiers are projected the same way, whatever the cell part holds.
     BC_ASSERT_EQ((WorldPosition{0xFFFF01AD, {191.5f, -0.5f, 0.0f}}.global_xy()),
                  (GlobalXY{49151.5f, 48959.5f}));
@@ -158,14 +162,15 @@ BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
     std::ostringstream styled;
     styled.imbue(std::locale(std::locale::classic(), new GroupingPunct));
     styled << std::setw(200) << std::setfill('*') << std::setprecision(2) << std::hex
-           << std::showbase << std::uppercase << std::showpos << std::scientific << p << '|'
-           << 7;
+           << std::showbase << std::uppercase << std::showpos << std::scientific << p << '|' << 7;
     BC_ASSERT_EQ(styled.str(), expected + "|0X7");  // the state still applies afterwards
 
     std::ostringstream specials;
     specials << math::Vector3{nan, inf, -inf} << ' ' << math::Vector3{1e10f, -2.5e-8f, 0.1f};
-    BC_ASSERT_EQ(specials.str(),
-                 std::string("Vector3 { x: NaN, y: inf, z: -inf } Vector3 { x: 1e+10, y: -2.5e-08, z: 0.1 }"));
+    BC_ASSERT_EQ(
+        specials.str(),
+        std::string(
+            "Vector3 { x: NaN, y: inf, z: -inf } Vector3 { x: 1e+10, y: -2.5e-08, z: 0.1 }"));
 }
 
 constexpr std::array checks{

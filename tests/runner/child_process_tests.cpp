@@ -41,19 +41,25 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
 }};
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
-    const Captured run = run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
+    const Captured run =
+        run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
     for (const auto& [name, reason] : crashes) {
-        BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos, name);
+        BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos,
+                  name);
         const std::string block = failure_block(run.out, name);
-        BC_ASSERT(block.find(reason) != std::string::npos, name, " should say ", reason, ", says: ", block);
+        BC_ASSERT(block.find(reason) != std::string::npos, name, " should say ", reason,
+                  ", says: ", block);
     }
     // The in-process checks fare as they do without isolation.
     BC_ASSERT(run.out.find("test fixture::passes ... ok\n") != std::string::npos);
-    BC_ASSERT(run.out.find("test fixture::expected::fails_as_it_should ... ok\n") != std::string::npos);
-    BC_ASSERT(failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
-    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 0 filtered out") != std::string::npos,
+    BC_ASSERT(run.out.find("test fixture::expected::fails_as_it_should ... ok\n") !=
+              std::string::npos);
+    BC_ASSERT(
+        failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
+    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 0 filtered out") !=
+                  std::string::npos,
               run.out.substr(run.out.rfind("summary")));
 }
 
@@ -77,7 +83,8 @@ BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
     std::vector<std::string> isolated = safe_only;
     isolated.emplace_back("--isolate");
     const std::map<std::string, JsonObject> direct = outcomes_of(run_fixture_program(safe_only));
-    const std::map<std::string, JsonObject> through_children = outcomes_of(run_fixture_program(isolated));
+    const std::map<std::string, JsonObject> through_children =
+        outcomes_of(run_fixture_program(isolated));
     BC_ASSERT_EQ(direct.size(), fixture::safe_checks.size());
     BC_ASSERT_EQ(through_children.size(), direct.size());
     for (const auto& [name, event] : direct) {
@@ -93,7 +100,8 @@ BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
             BC_ASSERT_EQ(isolated_event.other(key), value, name, ": ", key);
         }
     }
-    BC_ASSERT_EQ(through_children.at("fixture::fails_with_long_message").string("message"), fixture::long_message);
+    BC_ASSERT_EQ(through_children.at("fixture::fails_with_long_message").string("message"),
+                 fixture::long_message);
 }
 
 // Alone, each crash is still one failed check out of one, named with its reason in the
@@ -101,16 +109,16 @@ BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
 // never taken for a pass, nor does it take the report down with it.
 BRINDLECOT_CHECK(each_crash_alone_fails_the_run_in_json) {
     for (const auto& [name, reason] : crashes) {
-        const Captured run =
-            run_fixture_program({"--timeout", "1", "--format", "json", "--exact", std::string(name)});
+        const Captured run = run_fixture_program(
+            {"--timeout", "1", "--format", "json", "--exact", std::string(name)});
         BC_ASSERT_EQ(run.status, exit_failed, name, "; stderr: ", run.err.substr(0, 300));
         const std::map<std::string, JsonObject> outcomes = outcomes_of(run);
         BC_ASSERT_EQ(outcomes.size(), std::size_t{1}, name);
         const auto finished = outcomes.find(std::string(name));
         BC_ASSERT(finished != outcomes.end(), name, ": ", run.out);
         BC_ASSERT_EQ(finished->second.string("outcome"), std::string("failed"), name);
-        BC_ASSERT(finished->second.string("message").find(reason) != std::string::npos, name, " should say ", reason,
-                  ", says: ", finished->second.string("message"));
+        BC_ASSERT(finished->second.string("message").find(reason) != std::string::npos, name,
+                  " should say ", reason, ", says: ", finished->second.string("message"));
         const JsonObject summary = read_json_object(lines_of(run.out).back());
         BC_ASSERT_EQ(summary.string("event"), std::string("run_finished"), name);
         BC_ASSERT_EQ(summary.other("passed"), std::string("0"), name);
@@ -150,7 +158,8 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }};
     for (const auto& [arguments, status] : cases) {
         const Captured run = run_fixture_program(arguments, Stdout::closed_pipe);
-        BC_ASSERT_EQ(run.status, status, "with ", arguments.back(), "; stderr: ", run.err.substr(0, 300));
+        BC_ASSERT_EQ(run.status, status, "with ", arguments.back(),
+                     "; stderr: ", run.err.substr(0, 300));
     }
 }
 
@@ -164,6 +173,8 @@ constexpr std::array checks{
 
 }  // namespace
 
-std::span<const CheckEntry> child_process_checks() { return checks; }
+std::span<const CheckEntry> child_process_checks() {
+    return checks;
+}
 
 }  // namespace brindlecot::runner::tests

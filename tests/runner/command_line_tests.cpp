@@ -19,9 +19,11 @@ using selfcheck::message;
 BRINDLECOT_CHECK(nothing_to_do) {}
 constexpr std::array named_checks{
     CheckEntry{"alpha::one", nothing_to_do_source, false, false, CheckKind::unit, &nothing_to_do},
-    CheckEntry{"alpha::one_more", nothing_to_do_source, false, false, CheckKind::unit, &nothing_to_do},
+    CheckEntry{"alpha::one_more", nothing_to_do_source, false, false, CheckKind::unit,
+               &nothing_to_do},
     CheckEntry{"beta::two", nothing_to_do_source, false, false, CheckKind::unit, &nothing_to_do},
-    CheckEntry{"gamma::--exact", nothing_to_do_source, false, false, CheckKind::unit, &nothing_to_do},
+    CheckEntry{"gamma::--exact", nothing_to_do_source, false, false, CheckKind::unit,
+               &nothing_to_do},
 };
 
 struct RejectedCase {
@@ -72,8 +74,9 @@ BRINDLECOT_CHECK(help_prints_usage_and_exits_zero) {
         BC_ASSERT_EQ(run.status, exit_passed, flag);
         BC_ASSERT_EQ(run.err, std::string(), flag);
         BC_ASSERT(run.out.starts_with("Usage: fixture "), flag, ": ", run.out);
-        for (const std::string_view option : {"--exact", "--skip", "--list", "--include-ignored", "--test-threads",
-                                              "--format", "--color", "--isolate", "--timeout", "NO_COLOR", "101"}) {
+        for (const std::string_view option :
+             {"--exact", "--skip", "--list", "--include-ignored", "--test-threads", "--format",
+              "--color", "--isolate", "--timeout", "NO_COLOR", "101"}) {
             BC_ASSERT(run.out.find(option) != std::string::npos, "usage lacks ", option);
         }
     }
@@ -111,39 +114,46 @@ BRINDLECOT_CHECK(filters_exact_and_skip_select_names_in_table_order) {
 }
 
 BRINDLECOT_CHECK(value_options_take_both_spellings) {
-    const Captured spaced = run_in_process(named_checks, {"--format", "terse", "--color", "never", "--test-threads",
-                                                          "2", "--skip", "alpha"});
-    const Captured joined =
-        run_in_process(named_checks, {"--format=terse", "--color=never", "--test-threads=2", "--skip=alpha"});
+    const Captured spaced = run_in_process(
+        named_checks,
+        {"--format", "terse", "--color", "never", "--test-threads", "2", "--skip", "alpha"});
+    const Captured joined = run_in_process(
+        named_checks, {"--format=terse", "--color=never", "--test-threads=2", "--skip=alpha"});
     BC_ASSERT_EQ(spaced.status, exit_passed, spaced.err);
     BC_ASSERT_EQ(joined.status, exit_passed, joined.err);
     BC_ASSERT(spaced.out.starts_with("running 2 checks\n..\n"), spaced.out);
     BC_ASSERT(joined.out.starts_with("running 2 checks\n..\n"), joined.out);
-    BC_ASSERT(joined.out.find("2 passed, 0 failed, 0 ignored, 2 filtered out") != std::string::npos, joined.out);
+    BC_ASSERT(joined.out.find("2 passed, 0 failed, 0 ignored, 2 filtered out") != std::string::npos,
+              joined.out);
 }
 
 BRINDLECOT_CHECK(running_nothing_passes) {
     const Captured none = run_in_process(named_checks, {"no such check"});
     BC_ASSERT_EQ(none.status, exit_passed);
-    BC_ASSERT(none.out.find("0 passed, 0 failed, 0 ignored, 4 filtered out") != std::string::npos, none.out);
+    BC_ASSERT(none.out.find("0 passed, 0 failed, 0 ignored, 4 filtered out") != std::string::npos,
+              none.out);
     const Captured empty = run_in_process(std::span<const CheckEntry>{}, {});
     BC_ASSERT_EQ(empty.status, exit_passed);
     const Captured only_ignored = run_in_process(fixture::safe_checks, {"ignored"});
     BC_ASSERT_EQ(only_ignored.status, exit_passed, only_ignored.out);
-    BC_ASSERT(only_ignored.out.find("test fixture::ignored_but_fails_when_run ... ignored\n") != std::string::npos,
+    BC_ASSERT(only_ignored.out.find("test fixture::ignored_but_fails_when_run ... ignored\n") !=
+                  std::string::npos,
               only_ignored.out);
 }
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::command_line::", bad_command_lines_are_rejected_in_one_line),
     BRINDLECOT_CHECK_ROW("runner::command_line::", help_prints_usage_and_exits_zero),
-    BRINDLECOT_CHECK_ROW("runner::command_line::", filters_exact_and_skip_select_names_in_table_order),
+    BRINDLECOT_CHECK_ROW("runner::command_line::",
+                         filters_exact_and_skip_select_names_in_table_order),
     BRINDLECOT_CHECK_ROW("runner::command_line::", value_options_take_both_spellings),
     BRINDLECOT_CHECK_ROW("runner::command_line::", running_nothing_passes),
 };
 
 }  // namespace
 
-std::span<const CheckEntry> command_line_checks() { return checks; }
+std::span<const CheckEntry> command_line_checks() {
+    return checks;
+}
 
 }  // namespace brindlecot::runner::tests

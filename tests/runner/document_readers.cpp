@@ -8,7 +8,8 @@ namespace brindlecot::runner::tests {
 namespace {
 
 [[noreturn]] void reject(std::string_view what, std::string_view rest) {
-    throw Failure(std::string(what) + " at: " + std::string(rest.substr(0, 40)), __FILE__, __LINE__);
+    throw Failure(std::string(what) + " at: " + std::string(rest.substr(0, 40)), __FILE__,
+                  __LINE__);
 }
 
 void append_utf8(std::string& out, std::uint32_t c) {
@@ -33,8 +34,11 @@ void append_utf8(std::string& out, std::uint32_t c) {
 // broken sequences and, when `xml`, the characters XML 1.0 does not allow.
 void take_character(std::string_view& in, std::string& out, bool xml) {
     const auto lead = static_cast<unsigned char>(in.front());
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || in.size() < length) {
         reject("broken UTF-8", in);
     }
@@ -44,7 +48,8 @@ void take_character(std::string_view& in, std::string& out, bool xml) {
         }
     }
     const bool control = lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r';
-    if ((xml && control) || (xml && in.substr(0, 3) == "\xEF\xBF\xBE") || (xml && in.substr(0, 3) == "\xEF\xBF\xBF")) {
+    if ((xml && control) || (xml && in.substr(0, 3) == "\xEF\xBF\xBE") ||
+        (xml && in.substr(0, 3) == "\xEF\xBF\xBF")) {
         reject("character XML does not allow", in);
     }
     out += in.substr(0, length);
@@ -57,9 +62,10 @@ std::uint32_t hex_value(std::string_view digits, int base) {
     }
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
+        const int digit = c >= '0' && c <= '9'                 ? c - '0'
                           : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                          : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                               : -1;
         if (digit < 0) {
             reject("bad digit", digits);
         }
@@ -76,7 +82,8 @@ void expect(std::string_view& in, std::string_view text) {
 }
 
 void skip_space(std::string_view& in) {
-    while (!in.empty() && (in.front() == ' ' || in.front() == '\n' || in.front() == '\t' || in.front() == '\r')) {
+    while (!in.empty() &&
+           (in.front() == ' ' || in.front() == '\n' || in.front() == '\t' || in.front() == '\r')) {
         in.remove_prefix(1);
     }
 }
@@ -174,8 +181,8 @@ std::string json_scalar(std::string_view& in) {
 // --- XML -----------------------------------------------------------------------
 
 bool name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ':' || c == '.';
 }
 
 std::string xml_name(std::string_view& in) {
@@ -297,8 +304,9 @@ JsonObject read_json_object(std::string_view line) {
         skip_space(line);
         expect(line, ":");
         skip_space(line);
-        const bool inserted = line.starts_with("\"") ? object.strings.emplace(key, json_string(line)).second
-                                                     : object.others.emplace(key, json_scalar(line)).second;
+        const bool inserted = line.starts_with("\"")
+                                  ? object.strings.emplace(key, json_string(line)).second
+                                  : object.others.emplace(key, json_scalar(line)).second;
         if (!inserted || object.strings.contains(key) == object.others.contains(key)) {
             reject("member twice: " + key, line);
         }

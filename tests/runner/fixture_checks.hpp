@@ -28,45 +28,61 @@ BRINDLECOT_CHECK(fails_with_assertion) {
     BC_ASSERT_EQ(got, std::string("caf\xC3\xA9"), "values differ");
 }
 
-BRINDLECOT_CHECK(fails_with_awkward_message) { throw Failure(awkward_message, "fixture/awkward.cpp", 7); }
+BRINDLECOT_CHECK(fails_with_awkward_message) {
+    throw Failure(awkward_message, "fixture/awkward.cpp", 7);
+}
 
 BRINDLECOT_CHECK(passes) {}
 
-BRINDLECOT_CHECK(throws_bad_alloc) { throw std::bad_alloc(); }
+BRINDLECOT_CHECK(throws_bad_alloc) {
+    throw std::bad_alloc();
+}
 
-BRINDLECOT_CHECK(throws_runtime_error) { throw std::runtime_error("disk on fire"); }
+BRINDLECOT_CHECK(throws_runtime_error) {
+    throw std::runtime_error("disk on fire");
+}
 
-BRINDLECOT_CHECK(throws_int) { throw 7; }
+BRINDLECOT_CHECK(throws_int) {
+    throw 7;
+}
 
-inline constexpr std::size_t huge_size = 8 * 1024 * 1024;
+inline constexpr std::size_t huge_size = std::size_t{8} * 1024 * 1024;
 struct HugeWhat : std::exception {
     const char* what() const noexcept override {
         static const std::string text(huge_size, 'w');
         return text.c_str();
     }
 };
-BRINDLECOT_CHECK(throws_huge_what) { throw HugeWhat(); }
+BRINDLECOT_CHECK(throws_huge_what) {
+    throw HugeWhat();
+}
 
 // Larger than a pipe holds at once: a child must hand it over in pieces.
-inline const std::string long_message(1024 * 1024, 'm');
-BRINDLECOT_CHECK(fails_with_long_message) { throw Failure(long_message, "fixture/long.cpp", 1); }
+inline const std::string long_message(std::size_t{1024} * 1024, 'm');
+BRINDLECOT_CHECK(fails_with_long_message) {
+    throw Failure(long_message, "fixture/long.cpp", 1);
+}
 
 BRINDLECOT_CHECK(passes_but_should_fail) {}
 
-BRINDLECOT_CHECK(fails_as_it_should) { throw Failure("expected", "fixture/expected.cpp", 3); }
+BRINDLECOT_CHECK(fails_as_it_should) {
+    throw Failure("expected", "fixture/expected.cpp", 3);
+}
 
-BRINDLECOT_CHECK(ignored_but_fails_when_run) { throw Failure("an ignored check ran", "fixture/ignored.cpp", 5); }
+BRINDLECOT_CHECK(ignored_but_fails_when_run) {
+    throw Failure("an ignored check ran", "fixture/ignored.cpp", 5);
+}
 
 // The table the runner can run in this process.
 inline constexpr std::array safe_checks{
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_assertion),
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_awkward_message),
-    CheckEntry{"fixture::expected::fails_as_it_should", fails_as_it_should_source, false, true, CheckKind::unit,
-               &fails_as_it_should},
-    CheckEntry{"fixture::expected::passes_but_should_fail", passes_but_should_fail_source, false, true,
-               CheckKind::unit, &passes_but_should_fail},
-    CheckEntry{"fixture::ignored_but_fails_when_run", ignored_but_fails_when_run_source, true, false,
-               CheckKind::unit, &ignored_but_fails_when_run},
+    CheckEntry{"fixture::expected::fails_as_it_should", fails_as_it_should_source, false, true,
+               CheckKind::unit, &fails_as_it_should},
+    CheckEntry{"fixture::expected::passes_but_should_fail", passes_but_should_fail_source, false,
+               true, CheckKind::unit, &passes_but_should_fail},
+    CheckEntry{"fixture::ignored_but_fails_when_run", ignored_but_fails_when_run_source, true,
+               false, CheckKind::unit, &ignored_but_fails_when_run},
     BRINDLECOT_CHECK_ROW("fixture::", passes),
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_bad_alloc),
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_huge_what),
@@ -79,16 +95,22 @@ inline constexpr std::array safe_checks{
 // is tested here is the signal reaching the runner.
 #define BRINDLECOT_FIXTURE_UNSANITIZED __attribute__((no_sanitize("address", "undefined")))
 
-BRINDLECOT_CHECK(aborts) { std::abort(); }
+BRINDLECOT_CHECK(aborts) {
+    std::abort();
+}
 
 BRINDLECOT_FIXTURE_UNSANITIZED inline void write_through_null() {
     // Both the pointer and the store are volatile, so no optimiser can drop the write.
     volatile int* volatile target = nullptr;
     *target = 1;
 }
-BRINDLECOT_CHECK(dereferences_null) { write_through_null(); }
+BRINDLECOT_CHECK(dereferences_null) {
+    write_through_null();
+}
 
-BRINDLECOT_CHECK(raises_sigsegv) { std::raise(SIGSEGV); }
+BRINDLECOT_CHECK(raises_sigsegv) {
+    std::raise(SIGSEGV);
+}
 
 BRINDLECOT_FIXTURE_UNSANITIZED inline void divide_by_zero() {
     volatile int numerator = 1;
@@ -106,13 +128,19 @@ BRINDLECOT_CHECK(divides_by_zero) {
 }
 
 // what() is noexcept: one that throws ends the process, so only a child can survive it.
-[[noreturn]] inline void break_what() { throw std::logic_error("what() broke"); }
+[[noreturn]] inline void break_what() {
+    throw std::logic_error("what() broke");
+}
 struct ThrowingWhat : std::exception {
     const char* what() const noexcept override { break_what(); }
 };
-BRINDLECOT_CHECK(throws_exception_whose_what_throws) { throw ThrowingWhat(); }
+BRINDLECOT_CHECK(throws_exception_whose_what_throws) {
+    throw ThrowingWhat();
+}
 
-BRINDLECOT_CHECK(exits_with_status_zero) { std::exit(0); }
+BRINDLECOT_CHECK(exits_with_status_zero) {
+    std::exit(0);
+}
 
 BRINDLECOT_CHECK(hangs) {
     for (;;) {

@@ -20,4 +20,6 @@ constexpr auto all_checks = [] {
 
 }  // namespace
 
-int main(int argc, char** argv) { return brindlecot::runner::run(all_checks, argc, argv); }
+int main(int argc, char** argv) {
+    return brindlecot::runner::run(all_checks, argc, argv);
+}

@@ -11,9 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <unistd.h>  // environ
 
 namespace brindlecot::runner::tests {
 namespace {
@@ -27,7 +25,9 @@ private:
     std::string text_;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw Failure(what, __FILE__, __LINE__); }
+[[noreturn]] void fail(const std::string& what) {
+    throw Failure(what, __FILE__, __LINE__);
+}
 
 // The environment of this process with the sanitizer options the fixture needs.
 std::vector<std::string> fixture_environment() {
@@ -49,6 +49,7 @@ std::vector<std::string> fixture_environment() {
 
 std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
     for (std::string& text : texts) {
         pointers.push_back(text.data());
     }

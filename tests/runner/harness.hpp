@@ -22,7 +22,8 @@ struct Terminal {
     bool no_color = false;
 };
 
-[[nodiscard]] Captured run_in_process(std::span<const CheckEntry> table, std::vector<std::string_view> arguments,
+[[nodiscard]] Captured run_in_process(std::span<const CheckEntry> table,
+                                      std::vector<std::string_view> arguments,
                                       Terminal terminal = {});
 
 enum class Stdout { captured, closed_pipe };

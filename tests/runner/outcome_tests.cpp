@@ -32,7 +32,8 @@ const std::vector<std::string> safe_check_lines{
     "test fixture::throws::throws_runtime_error ... FAILED",
     "test fixture::fails_with_long_message ... FAILED",
 };
-constexpr std::string_view safe_check_counts = "summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out";
+constexpr std::string_view safe_check_counts =
+    "summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out";
 
 std::vector<std::string> check_lines(std::string_view report) {
     std::vector<std::string> lines = lines_of(report);
@@ -46,40 +47,49 @@ BRINDLECOT_CHECK(every_failure_is_reported_unchanged_and_the_others_run) {
     BC_ASSERT_EQ(run.err, std::string());
     BC_ASSERT(run.out.starts_with("running 10 checks\n"), run.out.substr(0, 100));
     BC_ASSERT_EQ(check_lines(run.out), safe_check_lines);
-    BC_ASSERT(run.out.find(safe_check_counts) != std::string::npos, run.out.substr(run.out.size() - 200));
+    BC_ASSERT(run.out.find(safe_check_counts) != std::string::npos,
+              run.out.substr(run.out.size() - 200));
 
     const std::array<std::pair<std::string_view, std::string>, 7> failures{{
         {"fixture::fails_with_assertion",
          message(" at tests/runner/fixture_checks.hpp:", fixture::assertion_line,
                  ":\nvalues differ\n  left: \"<a & b>\"\n right: \"caf\xC3\xA9\"\n")},
-        {"fixture::fails_with_awkward_message", " at fixture/awkward.cpp:7:\n" + fixture::awkward_message + "\n"},
-        {"fixture::expected::passes_but_should_fail", ":\npassed, but this check is expected to fail\n"},
+        {"fixture::fails_with_awkward_message",
+         " at fixture/awkward.cpp:7:\n" + fixture::awkward_message + "\n"},
+        {"fixture::expected::passes_but_should_fail",
+         ":\npassed, but this check is expected to fail\n"},
         {"fixture::throws::throws_bad_alloc", ":\nuncaught exception: std::bad_alloc\n"},
         {"fixture::throws::throws_int",
          ":\nuncaught exception of unknown type (not derived from std::exception)\n"},
         {"fixture::throws::throws_runtime_error", ":\nuncaught exception: disk on fire\n"},
-        {"fixture::fails_with_long_message", " at fixture/long.cpp:1:\n" + fixture::long_message + "\n"},
+        {"fixture::fails_with_long_message",
+         " at fixture/long.cpp:1:\n" + fixture::long_message + "\n"},
     }};
     for (const auto& [name, details] : failures) {
         const std::string block = "\nfailure of " + std::string(name) + details;
         BC_ASSERT(run.out.find(block) != std::string::npos, "no failure block for ", name);
     }
     // A huge what() is cut, not copied whole, and says so.
-    const std::string huge_head = "\nfailure of fixture::throws::throws_huge_what:\nuncaught exception: www";
+    const std::string huge_head =
+        "\nfailure of fixture::throws::throws_huge_what:\nuncaught exception: www";
     const std::size_t huge_at = run.out.find(huge_head);
     BC_ASSERT(huge_at != std::string::npos);
     const std::size_t huge_end = run.out.find('\n', huge_at + huge_head.size());
     BC_ASSERT(huge_end - huge_at < 70'000, "the huge what() was not cut");
-    BC_ASSERT(run.out.substr(huge_at, huge_end - huge_at).ends_with("(what() cut after 65536 bytes)"));
+    BC_ASSERT(
+        run.out.substr(huge_at, huge_end - huge_at).ends_with("(what() cut after 65536 bytes)"));
     // Expected failures pass silently; ignored rows are not run.
-    BC_ASSERT(run.out.find("failure of fixture::expected::fails_as_it_should") == std::string::npos);
+    BC_ASSERT(run.out.find("failure of fixture::expected::fails_as_it_should") ==
+              std::string::npos);
     BC_ASSERT(run.out.find("an ignored check ran") == std::string::npos);
 }
 
 BRINDLECOT_CHECK(include_ignored_runs_ignored_rows) {
     const Captured run = run_in_process(fixture::safe_checks, {"ignored", "--include-ignored"});
     BC_ASSERT_EQ(run.status, exit_failed);
-    BC_ASSERT(run.out.find("test fixture::ignored_but_fails_when_run ... FAILED\n") != std::string::npos, run.out);
+    BC_ASSERT(
+        run.out.find("test fixture::ignored_but_fails_when_run ... FAILED\n") != std::string::npos,
+        run.out);
     BC_ASSERT(run.out.find("an ignored check ran") != std::string::npos, run.out);
 }
 
@@ -94,12 +104,14 @@ void note_start() {
     start_order.push_back(N);
 }
 
-constexpr std::array<std::string_view, 8> order_names{"order::zulu", "order::alpha", "order::mike", "order::bravo",
-                                                      "order::yankee", "order::charlie", "order::x", "order::delta"};
+constexpr std::array<std::string_view, 8> order_names{
+    "order::zulu",   "order::alpha",   "order::mike", "order::bravo",
+    "order::yankee", "order::charlie", "order::x",    "order::delta"};
 
 template <std::size_t... I>
 constexpr auto make_order_checks(std::index_sequence<I...>) {
-    return std::array{CheckEntry{order_names[I], {}, false, false, CheckKind::unit, &note_start<I>}...};
+    return std::array{
+        CheckEntry{order_names[I], {}, false, false, CheckKind::unit, &note_start<I>}...};
 }
 constexpr auto order_checks = make_order_checks(std::make_index_sequence<order_names.size()>{});
 
@@ -117,7 +129,8 @@ BRINDLECOT_CHECK(checks_start_in_table_order) {
     BC_ASSERT_EQ(start_order, expected, "one thread runs the table as it stands");
 
     // On several threads, checks are still handed out in table order.
-    const Captured threaded = run_in_process(order_checks, {"--test-threads", "3", "--format", "json"});
+    const Captured threaded =
+        run_in_process(order_checks, {"--test-threads", "3", "--format", "json"});
     std::vector<std::string> started;
     for (const std::string& line : lines_of(threaded.out)) {
         const std::string prefix = "{\"event\":\"check_started\",\"name\":\"";
@@ -143,7 +156,8 @@ BRINDLECOT_CHECK(reports_stay_whole_on_four_threads) {
 }
 
 constexpr std::array checks{
-    BRINDLECOT_CHECK_ROW("runner::outcome::", every_failure_is_reported_unchanged_and_the_others_run),
+    BRINDLECOT_CHECK_ROW("runner::outcome::",
+                         every_failure_is_reported_unchanged_and_the_others_run),
     BRINDLECOT_CHECK_ROW("runner::outcome::", include_ignored_runs_ignored_rows),
     BRINDLECOT_CHECK_ROW("runner::outcome::", checks_start_in_table_order),
     BRINDLECOT_CHECK_ROW("runner::outcome::", reports_stay_whole_on_four_threads),
@@ -151,6 +165,8 @@ constexpr std::array checks{
 
 }  // namespace
 
-std::span<const CheckEntry> outcome_checks() { return checks; }
+std::span<const CheckEntry> outcome_checks() {
+    return checks;
+}
 
 }  // namespace brindlecot::runner::tests

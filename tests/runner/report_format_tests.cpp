@@ -23,7 +23,8 @@ std::string awkward_with_escaped(std::string_view control_spelling) {
 }
 
 BRINDLECOT_CHECK(json_prints_one_object_per_event) {
-    const Captured run = run_in_process(fixture::safe_checks, {"--format=json", "--test-threads=1", "--color=always"});
+    const Captured run = run_in_process(fixture::safe_checks,
+                                        {"--format=json", "--test-threads=1", "--color=always"});
     BC_ASSERT_EQ(run.status, exit_failed);
     std::vector<JsonObject> events;
     for (const std::string& line : lines_of(run.out)) {
@@ -61,7 +62,8 @@ BRINDLECOT_CHECK(json_prints_one_object_per_event) {
     BC_ASSERT_EQ(at, events.size() - 1);
 
     for (const JsonObject& event : events) {
-        if (event.strings.contains("name") && event.string("name") == "fixture::fails_with_awkward_message" &&
+        if (event.strings.contains("name") &&
+            event.string("name") == "fixture::fails_with_awkward_message" &&
             event.string("event") == "check_finished") {
             BC_ASSERT_EQ(event.string("outcome"), std::string("failed"));
             BC_ASSERT_EQ(event.string("message"), awkward_with_escaped("\x01"));
@@ -72,7 +74,8 @@ BRINDLECOT_CHECK(json_prints_one_object_per_event) {
 }
 
 BRINDLECOT_CHECK(junit_is_well_formed_xml_with_the_counts) {
-    const Captured run = run_in_process(fixture::safe_checks, {"--format", "junit", "--test-threads", "3"});
+    const Captured run =
+        run_in_process(fixture::safe_checks, {"--format", "junit", "--test-threads", "3"});
     BC_ASSERT_EQ(run.status, exit_failed);
     BC_ASSERT(run.out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
     const XmlElement root = read_xml_document(run.out);
@@ -109,11 +112,14 @@ BRINDLECOT_CHECK(junit_is_well_formed_xml_with_the_counts) {
 }
 
 BRINDLECOT_CHECK(terse_prints_a_mark_per_check) {
-    const Captured run = run_in_process(fixture::safe_checks, {"--format", "terse", "--test-threads", "1"});
+    const Captured run =
+        run_in_process(fixture::safe_checks, {"--format", "terse", "--test-threads", "1"});
     BC_ASSERT_EQ(run.status, exit_failed);
-    BC_ASSERT(run.out.starts_with("running 10 checks\nFF.Fi.FFFFF\n\nfailure of fixture::fails_with_assertion"),
+    BC_ASSERT(run.out.starts_with(
+                  "running 10 checks\nFF.Fi.FFFFF\n\nfailure of fixture::fails_with_assertion"),
               run.out.substr(0, 100));
-    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out") != std::string::npos);
+    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out") !=
+              std::string::npos);
 }
 
 struct ColorCase {
@@ -136,14 +142,17 @@ BRINDLECOT_CHECK(colour_only_where_asked_for) {
         {"junit", "always", {true, false}, false},
     }};
     for (const ColorCase& c : cases) {
-        const Captured run =
-            run_in_process(fixture::safe_checks, {"--format", c.format, "--color", c.color, "--exact", "fixture::passes"}, c.terminal);
+        const Captured run = run_in_process(
+            fixture::safe_checks,
+            {"--format", c.format, "--color", c.color, "--exact", "fixture::passes"}, c.terminal);
         BC_ASSERT_EQ(run.status, exit_passed);
         BC_ASSERT_EQ(run.out.find("\x1b[") != std::string::npos, c.colored, c.format, " ", c.color,
                      " terminal ", c.terminal.out_is_terminal, " NO_COLOR ", c.terminal.no_color);
     }
-    const Captured colored = run_in_process(fixture::safe_checks, {"--color=always", "--exact", "fixture::passes"});
-    BC_ASSERT(colored.out.find("test fixture::passes ... \x1b[32mok\x1b[0m\n") != std::string::npos, colored.out);
+    const Captured colored =
+        run_in_process(fixture::safe_checks, {"--color=always", "--exact", "fixture::passes"});
+    BC_ASSERT(colored.out.find("test fixture::passes ... \x1b[32mok\x1b[0m\n") != std::string::npos,
+              colored.out);
 }
 
 constexpr std::array checks{
@@ -155,6 +164,8 @@ constexpr std::array checks{
 
 }  // namespace
 
-std::span<const CheckEntry> report_format_checks() { return checks; }
+std::span<const CheckEntry> report_format_checks() {
+    return checks;
+}
 
 }  // namespace brindlecot::runner::tests

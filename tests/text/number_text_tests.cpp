@@ -51,24 +51,57 @@ std::string printf_text(float value, std::size_t decimals) {
     return out;
 }
 
-float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float from_bits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
 // The values where the integer path has an edge or rounding has a choice to make.
 const std::vector<float>& special_values() {
     static const std::vector<float> values = [] {
         constexpr float inf = std::numeric_limits<float>::infinity();
         std::vector<float> v = {
-            0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
-            std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
-            from_bits(0x007FFFFFu), std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-            -std::numeric_limits<float>::max(), std::numeric_limits<float>::epsilon(),
+            0.0f,
+            -0.0f,
+            inf,
+            -inf,
+            std::numeric_limits<float>::quiet_NaN(),
+            std::numeric_limits<float>::denorm_min(),
+            -std::numeric_limits<float>::denorm_min(),
+            from_bits(0x007FFFFFu),
+            std::numeric_limits<float>::min(),
+            std::numeric_limits<float>::max(),
+            -std::numeric_limits<float>::max(),
+            std::numeric_limits<float>::epsilon(),
             // exact halves at 0, 1 and 2 places: ties go to the even digit
-            0.5f, 1.5f, 2.5f, -2.5f, 0.25f, 0.75f, 72.75f, 12.25f, 0.125f, 0.375f, -0.625f, 1.005f,
+            0.5f,
+            1.5f,
+            2.5f,
+            -2.5f,
+            0.25f,
+            0.75f,
+            72.75f,
+            12.25f,
+            0.125f,
+            0.375f,
+            -0.625f,
+            1.005f,
             // just either side of those halves
-            std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f), std::nextafter(72.75f, 0.0f),
-            std::nextafter(72.75f, 100.0f), 0.05f, -0.05f, 0.95f, 9.995f, 99.995f, 999999.5f,
+            std::nextafter(0.5f, 0.0f),
+            std::nextafter(0.5f, 1.0f),
+            std::nextafter(72.75f, 0.0f),
+            std::nextafter(72.75f, 100.0f),
+            0.05f,
+            -0.05f,
+            0.95f,
+            9.995f,
+            99.995f,
+            999999.5f,
             // the check's own value and the truncating shift
-            from_bits(0xC2063334u), from_bits(0xBD4CCCCDu), 191.9999f, 192.0f, -33.55f,
+            from_bits(0xC2063334u),
+            from_bits(0xBD4CCCCDu),
+            191.9999f,
+            192.0f,
+            -33.55f,
         };
         // powers of two across the integer path's limits (2^-64 .. 2^41) and beyond
         for (int e = -70; e <= 45; ++e) {
@@ -84,7 +117,8 @@ const std::vector<float>& special_values() {
 
 BRINDLECOT_CHECK(special_values_match_to_chars_and_printf) {
     for (const float value : special_values()) {
-        for (const std::size_t decimals : {0u, 1u, 2u, 3u, 5u, 7u, 9u, 11u, 12u, 13u, 20u, 45u, 148u, 149u, 150u, 300u}) {
+        for (const std::size_t decimals :
+             {0u, 1u, 2u, 3u, 5u, 7u, 9u, 11u, 12u, 13u, 20u, 45u, 148u, 149u, 150u, 300u}) {
             const std::string text = fixed_text(value, decimals);
             BC_ASSERT_EQ(text, to_chars_text(value, decimals), "bits ",
                          std::bit_cast<std::uint32_t>(value), " at ", decimals, " places");

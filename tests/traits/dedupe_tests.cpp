@@ -138,6 +138,8 @@ public:
         : ledger_(other.ledger_), id_(std::exchange(other.id_, moved_from)), key_(other.key_) {
         ++ledger_->alive;
     }
+    // Self-assignment is harmless here: it copies the same id and key over themselves.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     TrackedEvent& operator=(const TrackedEvent& other) {
         ++ledger_->copies;
         id_ = other.id_;
@@ -171,6 +173,7 @@ private:
 
 std::vector<int> ids(const std::vector<TrackedEvent>& events) {
     std::vector<int> out;
+    out.reserve(events.size());
     for (const TrackedEvent& e : events) {
         out.push_back(e.id());
     }
@@ -222,6 +225,7 @@ BRINDLECOT_CHECK(move_only_events) {
     constexpr std::array<Item, 5> items{
         {{3, "a"}, {std::nullopt, "b"}, {3, "c"}, {4, "d"}, {std::nullopt, "e"}}};
     std::vector<MoveOnlyEvent> events;
+    events.reserve(items.size());
     for (const Item& item : items) {
         events.push_back({item.key, std::make_unique<std::string>(item.text)});
     }

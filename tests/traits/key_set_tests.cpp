@@ -71,9 +71,14 @@ K any_value(std::mt19937& random) {
 // them.
 template <class K>
 K from_few(std::mt19937& random) {
-    const std::array<K, 8> few{0,  1, std::numeric_limits<K>::max(), std::numeric_limits<K>::min(),
-                               static_cast<K>(std::numeric_limits<K>::max() / 2), static_cast<K>(2),
-                               static_cast<K>(std::numeric_limits<K>::max() - 1), static_cast<K>(7)};
+    const std::array<K, 8> few{0,
+                               1,
+                               std::numeric_limits<K>::max(),
+                               std::numeric_limits<K>::min(),
+                               static_cast<K>(std::numeric_limits<K>::max() / 2),
+                               static_cast<K>(2),
+                               static_cast<K>(std::numeric_limits<K>::max() - 1),
+                               static_cast<K>(7)};
     return few[random() % few.size()];
 }
 
@@ -142,15 +147,18 @@ BRINDLECOT_CHECK(both_sets_keep_the_same_events) {
             std::vector<FlatKeyedEvent> flat;
             std::vector<HashKeyedEvent> hashed;
             for (std::uint32_t i = 0; i < count; ++i) {
-                const Event e{static_cast<std::uint32_t>(random() % distinct), random() % 5 != 0, i};
+                const Event e{static_cast<std::uint32_t>(random() % distinct), random() % 5 != 0,
+                              i};
                 flat.push_back({e});
                 hashed.push_back({e});
             }
             const auto kept_flat = dedupe_events(std::move(flat));
             const auto kept_hashed = dedupe_events(std::move(hashed));
-            BC_ASSERT_EQ(kept_flat.size(), kept_hashed.size(), count, " events over ", distinct, " keys");
+            BC_ASSERT_EQ(kept_flat.size(), kept_hashed.size(), count, " events over ", distinct,
+                         " keys");
             for (std::size_t i = 0; i < kept_flat.size(); ++i) {
-                BC_ASSERT(static_cast<const Event&>(kept_flat[i]) == static_cast<const Event&>(kept_hashed[i]),
+                BC_ASSERT(static_cast<const Event&>(kept_flat[i]) ==
+                              static_cast<const Event&>(kept_hashed[i]),
                           "event ", i, " of ", count, " over ", distinct, " keys");
             }
         }
@@ -159,8 +167,10 @@ BRINDLECOT_CHECK(both_sets_keep_the_same_events) {
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("traits::further::key_set::", both_sets_keep_the_same_events),
-    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_answers_as_unordered_set_for_every_integer_width),
-    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_holds_as_many_keys_as_it_was_sized_for),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::",
+                         flat_set_answers_as_unordered_set_for_every_integer_width),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::",
+                         flat_set_holds_as_many_keys_as_it_was_sized_for),
 };
 
 }  // namespace

@@ -39,7 +39,8 @@ public:
         if (bits == 0) {
             return !std::exchange(has_zero_, true);
         }
-        std::size_t i = static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+        std::size_t i =
+            static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
         for (;; i = (i + 1) & mask_) {
             Bits& slot = slots_[i];
             if (slot == bits) {
