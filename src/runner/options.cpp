@@ -198,15 +198,15 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         const std::size_t equals =
             argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
-        const auto* const spec =
+        const auto* const known =
             std::find_if(option_specs.begin(), option_specs.end(), [name](const OptionSpec& s) {
                 return s.name == name || (!s.alias.empty() && s.alias == name);
             });
-        if (spec == option_specs.end()) {
+        if (known == option_specs.end()) {
             return Rejection{"unknown option " + quoted(name)};
         }
         std::string_view value;
-        if (spec->takes == Takes::nothing) {
+        if (known->takes == Takes::nothing) {
             if (equals != std::string_view::npos) {
                 return Rejection{"option " + quoted(name) + " takes no value, got " +
                                  quoted(argument)};
@@ -218,10 +218,10 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         } else {
             return Rejection{"option " + quoted(name) + " needs a value"};
         }
-        if (spec->apply == nullptr) {
+        if (known->apply == nullptr) {
             return HelpRequest{};
         }
-        if (auto reason = spec->apply(options, value, name)) {
+        if (auto reason = known->apply(options, value, name)) {
             return Rejection{std::move(*reason)};
         }
     }
