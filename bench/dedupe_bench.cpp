@@ -70,12 +70,12 @@ public:
         if (next_ == lists_.size()) {
             state.PauseTiming();
             const std::uint64_t copies_before = event_copies;
-            const std::uint64_t allocations_before = allocation_count();
+            const std::uint64_t allocations_before = allocations_on_this_thread();
             for (auto& list : lists_) {
                 list = master_;
             }
             excluded_copies_ += event_copies - copies_before;
-            allocations.exclude(allocation_count() - allocations_before);
+            allocations.exclude(allocations_on_this_thread() - allocations_before);
             next_ = 0;
             state.ResumeTiming();
         }

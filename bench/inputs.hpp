@@ -1,7 +1,7 @@
 #pragma once
 // Fixed, seeded inputs shared by the benchmarks, and the counters they report.
 
-#include "allocation_counter.hpp"
+#include "counting_allocator.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace brindlecot::bench {
+
+using test_support::allocations_on_this_thread;
 
 // Every benchmark cycles through this many distinct inputs, enough that the branch
 // predictor cannot learn the sequence, few enough to stay in the first-level cache.
@@ -30,17 +32,18 @@ inline constexpr std::size_t input_count = 4096;
     return std::uniform_real_distribution<float>{low, high}(random);
 }
 
-// Counts the allocations made while it lives and reports them per iteration.
+// Counts the allocations its thread makes while it lives and reports them per iteration.
+// Google Benchmark runs a single-threaded benchmark on the thread that started it.
 class AllocationsPerOp {
 public:
     explicit AllocationsPerOp(benchmark::State& state)
-        : state_(state), start_(allocation_count()) {}
+        : state_(state), start_(allocations_on_this_thread()) {}
     AllocationsPerOp(const AllocationsPerOp&) = delete;
     AllocationsPerOp& operator=(const AllocationsPerOp&) = delete;
     ~AllocationsPerOp() {
-        state_.counters["allocs"] =
-            benchmark::Counter(static_cast<double>(allocation_count() - start_ - excluded_),
-                               benchmark::Counter::kAvgIterations);
+        state_.counters["allocs"] = benchmark::Counter(
+            static_cast<double>(allocations_on_this_thread() - start_ - excluded_),
+            benchmark::Counter::kAvgIterations);
     }
     // Leaves out allocations the benchmark makes outside the measured operation.
     void exclude(std::uint64_t allocations) noexcept { excluded_ += allocations; }

@@ -8,6 +8,7 @@
 // triangle gives NaN coordinates or a vertex as stored; three equal vertices give a
 // for every finite p whose difference from a does not overflow.
 
+#include "bits.hpp"
 #include "fuzz_target.hpp"
 
 #include <brindlecot/math.hpp>
@@ -23,6 +24,9 @@ using brindlecot::fuzz::InputBytes;
 using brindlecot::fuzz::property_broken;
 using brindlecot::math::Triangle;
 using brindlecot::math::Vector3;
+using brindlecot::test_support::all_nan;
+using brindlecot::test_support::any_nan;
+using brindlecot::test_support::same_bits;
 
 struct Point {
     double x = 0;
@@ -94,16 +98,6 @@ Vector3 take_point(InputBytes& input, bool raw, int exponent) {
     return {x, y, scaled(input, exponent)};
 }
 
-bool same_bits(const Vector3& u, const Vector3& v) {
-    return std::bit_cast<std::array<std::uint32_t, 3>>(u) ==
-           std::bit_cast<std::array<std::uint32_t, 3>>(v);
-}
-bool all_nan(const Vector3& v) {
-    return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
-}
-bool any_nan(const Vector3& v) {
-    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
-}
 bool finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

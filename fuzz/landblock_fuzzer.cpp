@@ -9,6 +9,7 @@
 // edge of landblock 0 or 255; the cell then matches the coordinates, z and rotation
 // never change, and rebucketing again changes nothing.
 
+#include "bits.hpp"
 #include "fuzz_target.hpp"
 
 #include <brindlecot/position.hpp>
@@ -23,6 +24,7 @@ namespace {
 using brindlecot::fuzz::InputBytes;
 using brindlecot::fuzz::property_broken;
 using brindlecot::position::WorldPosition;
+using brindlecot::test_support::same_bits;
 
 constexpr double side = 192.0;
 // The clamp's value just below 192, and the cell edge of column and row 7.
@@ -30,12 +32,6 @@ constexpr float edge = 191.9999f;
 
 bool outdoor(std::uint32_t id) {
     return id != 0 && (id >> 8 & 0xFFu) == 0;
-}
-
-bool same_bits(const WorldPosition& p, const WorldPosition& q) {
-    using Bits = std::array<std::uint32_t, 8>;
-    static_assert(sizeof(WorldPosition) == sizeof(Bits));
-    return std::bit_cast<Bits>(p) == std::bit_cast<Bits>(q);
 }
 
 // Column or row of a local coordinate: which 24-unit strip holds it, 0 for NaN and

@@ -9,6 +9,7 @@
 // machine, and the children run the same in-process code.
 
 #include "fuzz_target.hpp"
+#include "string_sink.hpp"
 
 #include "runner/options.hpp"
 #include "runner/runner.hpp"
@@ -24,15 +25,7 @@ namespace {
 using namespace brindlecot::runner;
 using brindlecot::fuzz::InputBytes;
 using brindlecot::fuzz::property_broken;
-
-class TextSink final : public Sink {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    [[nodiscard]] const std::string& text() const noexcept { return text_; }
-
-private:
-    std::string text_;
-};
+using brindlecot::test_support::StringSink;
 
 void passes() {}
 void fails() {
@@ -121,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options != nullptr && options->isolate) {
         return 0;
     }
-    TextSink out;
-    TextSink err;
+    StringSink out;
+    StringSink err;
     const Console console{out, err, "fuzz", (terminal & 1) != 0, (terminal & 2) != 0};
     const int status = run(table, arguments, console);
     check_outputs(parsed, status, out.text(), err.text());

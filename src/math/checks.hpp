@@ -1,8 +1,8 @@
 #pragma once
 // The self-check program's checks of the math module.
 
+#include "runner/assertions.hpp"
 #include "runner/check.hpp"
-#include "selfcheck/assertions.hpp"
 
 #include <brindlecot/math.hpp>
 
@@ -14,8 +14,8 @@
 
 namespace brindlecot::math::tests {
 
-using selfcheck::fixed;
-using selfcheck::near;
+using runner::fixed;
+using runner::near;
 
 inline constexpr float point_tolerance = 1e-3f;
 inline constexpr float degree_tolerance = 1e-4f;

@@ -1,8 +1,8 @@
 #pragma once
 // The self-check program's checks of the position module.
 
+#include "runner/assertions.hpp"
 #include "runner/check.hpp"
-#include "selfcheck/assertions.hpp"
 
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
@@ -17,9 +17,9 @@
 
 namespace brindlecot::position::tests {
 
-using selfcheck::fixed;
-using selfcheck::hex08;
-using selfcheck::near;
+using runner::fixed;
+using runner::hex08;
+using runner::near;
 
 inline constexpr float coordinate_tolerance = 1e-3f;
 

@@ -4,23 +4,14 @@
 #include "math/checks.hpp"
 #include "position/checks.hpp"
 #include "runner/check.hpp"
+#include "runner/check_tables.hpp"
 #include "sequence/checks.hpp"
 #include "traits/checks.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <span>
 
 namespace brindlecot::selfcheck {
-
-template <std::size_t... Sizes>
-[[nodiscard]] constexpr auto join(const std::array<runner::CheckEntry, Sizes>&... parts) {
-    std::array<runner::CheckEntry, (Sizes + ... + 0)> all{};
-    auto out = all.begin();
-    ((out = std::copy(parts.begin(), parts.end(), out)), ...);
-    return all;
-}
 
 // Strictly increasing names: sorted in byte order, and no name twice.
 [[nodiscard]] constexpr bool names_strictly_ascending(std::span<const runner::CheckEntry> table) {
@@ -29,8 +20,8 @@ template <std::size_t... Sizes>
            }) == table.end();
 }
 
-inline constexpr auto check_table = join(math::tests::checks, position::tests::checks,
-                                         sequence::tests::checks, traits::tests::checks);
+inline constexpr auto check_table = runner::join_tables(
+    math::tests::checks, position::tests::checks, sequence::tests::checks, traits::tests::checks);
 
 static_assert(names_strictly_ascending(check_table),
               "check names must be unique and sorted in byte order");

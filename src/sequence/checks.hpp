@@ -2,8 +2,8 @@
 // The self-check program's checks of the sequence module. Each rule is written once for
 // any width and checked for 16-bit and 32-bit numbers.
 
+#include "runner/assertions.hpp"
 #include "runner/check.hpp"
-#include "selfcheck/assertions.hpp"
 
 #include <brindlecot/sequence.hpp>
 
@@ -16,7 +16,7 @@ namespace brindlecot::sequence::tests {
 template <SequenceNumber T>
 void assert_newer(T a, T b, bool expected) {
     BC_ASSERT_EQ(is_newer(a, b), expected, std::numeric_limits<T>::digits, "-bit is_newer(0x",
-                 selfcheck::hex08(a), ", 0x", selfcheck::hex08(b), ")");
+                 runner::hex08(a), ", 0x", runner::hex08(b), ")");
 }
 
 // Without wrap-around the larger number is newer; a number is not newer than itself.

@@ -1,8 +1,8 @@
 #pragma once
 // The self-check program's checks of the traits module.
 
+#include "runner/assertions.hpp"
 #include "runner/check.hpp"
-#include "selfcheck/assertions.hpp"
 #include "traits/test_event.hpp"
 
 #include <brindlecot/traits.hpp>

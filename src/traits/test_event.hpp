@@ -1,7 +1,7 @@
 #pragma once
 // The event type the checks of the traits module de-duplicate.
 
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -40,10 +40,10 @@ struct TestEvent {
     friend std::ostream& operator<<(std::ostream& os, const TestEvent& event) {
         std::string text;
         if (const auto* update = std::get_if<Update>(&event.variant)) {
-            text = selfcheck::message("Update(", update->key, ", ");
-            selfcheck::append_debug(text, update->text);
+            text = runner::message("Update(", update->key, ", ");
+            runner::append_debug(text, update->text);
         } else {
-            text = selfcheck::message("Other(", std::get<Other>(event.variant).value);
+            text = runner::message("Other(", std::get<Other>(event.variant).value);
         }
         text += ')';
         os.width(0);

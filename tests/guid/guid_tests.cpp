@@ -2,8 +2,9 @@
 // reading it back, bad texts, and identifiers as keys of ordered and unordered
 // containers.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "hostile_locale.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/guid.hpp>
 
@@ -62,15 +63,9 @@ BRINDLECOT_CHECK(debug_text) {
     }
 }
 
-// A locale that groups digits: identifier text must not care.
-struct GroupingPunct : std::numpunct<char> {
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\1"; }
-};
-
 BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
-    std::ostringstream os;
-    os.imbue(std::locale(std::locale::classic(), new GroupingPunct));
+    // Grouped digits: identifier text must not care.
+    std::ostringstream os = test_support::hostile_stream();
     os << std::setw(20) << std::setfill('*') << std::left << std::dec << std::showbase
        << std::nouppercase << Guid{42} << '|' << std::setw(3) << std::setfill('_') << std::hex
        << std::uppercase << Guid{0xABC} << '|' << std::setw(4) << 1;
@@ -200,6 +195,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::guid::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::guid::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::guid::further_tests::checks)

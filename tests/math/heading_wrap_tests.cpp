@@ -1,9 +1,10 @@
 // The reduction of headings by one turn against fmodf: every float where the shortcut
 // answers without the call, exhaustively, and the values around its limits.
 
+#include "bits.hpp"
 #include "math/heading.hpp"
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <array>
 #include <bit>
@@ -19,9 +20,8 @@ namespace {
 void assert_matches_fmodf(float degrees) {
     const float expected = std::fmod(degrees, 360.0f);
     const float actual = remainder_of_turn(degrees);
-    BC_ASSERT(std::bit_cast<std::uint32_t>(actual) == std::bit_cast<std::uint32_t>(expected) ||
-                  (std::isnan(actual) && std::isnan(expected)),
-              "remainder_of_turn(", degrees, ") = ", actual, ", fmodf gives ", expected);
+    BC_ASSERT(test_support::same_bits_or_both_nan(actual, expected), "remainder_of_turn(", degrees,
+              ") = ", actual, ", fmodf gives ", expected);
 }
 
 BRINDLECOT_CHECK(limits_and_special_values) {
@@ -86,6 +86,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::math::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::math::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::math::further_tests::checks)

@@ -2,8 +2,9 @@
 // reading of tilted rotations, every Voronoi region of the closest-point query, and
 // the plane, containment and height queries on degenerate and scaled triangles.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "bits.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/math.hpp>
 
@@ -19,23 +20,15 @@
 namespace brindlecot::math::further_tests {
 namespace {
 
-using selfcheck::debug_text;
-using selfcheck::near;
+using runner::debug_text;
+using runner::near;
+using test_support::all_nan;
+using test_support::same_bits;
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float half_sqrt2 = std::numbers::sqrt2_v<float> / 2.0f;
-
-bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-bool same_bits(const Vector3& a, const Vector3& b) {
-    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
-}
-bool all_nan(const Vector3& v) {
-    return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
-}
 
 // The distance between two headings in degrees, around the circle.
 float degrees_apart(float heading, float other) {
@@ -500,6 +493,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::math::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::math::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::math::further_tests::checks)

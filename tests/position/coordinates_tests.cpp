@@ -2,8 +2,10 @@
 // truncation, letters and signs at zero and beyond the finite numbers, very large
 // precisions, the stream's state, and the single allocation of each text.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "counting_allocator.hpp"
+#include "hostile_locale.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
 
@@ -21,29 +23,10 @@
 #include <string>
 #include <string_view>
 
-// Every allocation of this program is counted per thread, so that a check can see how
-// many allocations one call makes.
-namespace {
-thread_local std::size_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace brindlecot::position::further_tests {
 namespace {
 
+using test_support::allocations_on_this_thread;
 using Indoor = WorldCoordinates::Indoor;
 using Outdoor = WorldCoordinates::Outdoor;
 
@@ -175,21 +158,14 @@ BRINDLECOT_CHECK(impossible_precision_throws_length_error) {
     }
 }
 
-// A locale that groups digits and uses a comma as decimal point: the text must not care.
-struct GroupingPunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\1"; }
-};
-
 BRINDLECOT_CHECK(ordinary_text_ignores_stream_state_and_locale) {
     const WorldCoordinates outdoor{Outdoor{north_33_55, 1234.75f, -0.0f}};
     const std::string expected = "33.5S, 1234.7E, -0.0Z";
     BC_ASSERT_EQ(outdoor.to_string(), expected);
     BC_ASSERT_EQ(outdoor.to_string(), outdoor.to_string_with_precision(1));
 
-    std::ostringstream styled;
-    styled.imbue(std::locale(std::locale::classic(), new GroupingPunct));
+    // A comma as decimal point and grouped digits: the text must not care.
+    std::ostringstream styled = test_support::hostile_stream();
     styled << std::setw(60) << std::setfill('*') << std::setprecision(5) << std::fixed
            << std::showpos << std::uppercase << std::hex << outdoor << '|'
            << WorldCoordinates{Indoor{0x01AD}} << '|' << 26;
@@ -204,16 +180,17 @@ BRINDLECOT_CHECK(each_text_allocates_once_at_most) {
     for (const std::size_t precision :
          {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{40}, std::size_t{149},
           std::size_t{150}, std::size_t{5000}}) {
-        const std::size_t before = allocations;
+        const std::uint64_t before = allocations_on_this_thread();
         const std::string text = outdoor.to_string_with_precision(precision);
-        const std::size_t made = allocations - before;
+        const std::uint64_t made = allocations_on_this_thread() - before;
         const std::size_t inline_capacity = std::string().capacity();
-        BC_ASSERT_EQ(made, std::size_t{text.size() > inline_capacity ? 1u : 0u}, "at precision ",
+        BC_ASSERT_EQ(made, std::uint64_t{text.size() > inline_capacity ? 1u : 0u}, "at precision ",
                      precision);
     }
-    const std::size_t before = allocations;
+    const std::uint64_t before = allocations_on_this_thread();
     const std::string indoor = WorldCoordinates{Indoor{0x01AD}}.to_string();
-    BC_ASSERT(allocations - before <= 1, "indoor text allocated ", allocations - before, " times");
+    const std::uint64_t made = allocations_on_this_thread() - before;
+    BC_ASSERT(made <= 1, "indoor text allocated ", made, " times");
 }
 
 BRINDLECOT_CHECK(construction_and_comparison) {
@@ -239,6 +216,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::position::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::position::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::position::further_tests::checks)

@@ -2,8 +2,9 @@
 // differences are taken in, the same-place threshold, the exact heading formula, and
 // the landblock distance with its null landblock.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "bits.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
 
@@ -19,15 +20,12 @@
 namespace brindlecot::position::further_tests {
 namespace {
 
-using selfcheck::debug_text;
-using selfcheck::near;
+using runner::debug_text;
+using runner::near;
+using test_support::same_bits;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float pi = std::numbers::pi_v<float>;
-
-bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 struct HeadingCase {
     std::string_view what;
@@ -210,9 +208,9 @@ BRINDLECOT_CHECK(landblock_chebyshev_distance_cases) {
         const WorldPosition from{c.from};
         const WorldPosition to{c.to};
         BC_ASSERT_EQ(from.landblock_chebyshev_distance_to(to), c.apart, "from 0x",
-                     selfcheck::hex08(c.from), " to 0x", selfcheck::hex08(c.to));
+                     runner::hex08(c.from), " to 0x", runner::hex08(c.to));
         BC_ASSERT_EQ(to.landblock_chebyshev_distance_to(from), c.apart, "back from 0x",
-                     selfcheck::hex08(c.to));
+                     runner::hex08(c.to));
     }
     static_assert(
         WorldPosition{0x01020001}.landblock_chebyshev_distance_to(WorldPosition{0x04010001}) == 3u);
@@ -230,6 +228,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::position::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::position::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::position::further_tests::checks)

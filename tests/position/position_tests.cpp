@@ -1,8 +1,10 @@
 // Further tests of world positions: the landblock stepping, saturation, clamping and
 // cell rules at their edges, and the debug text.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "bits.hpp"
+#include "hostile_locale.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
 
@@ -23,16 +25,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float clamp_max = std::bit_cast<float>(0x433FFFF9u);  // 191.9999
 
-// Bit-exact equality, so that NaN, -0.0 and the last rounding step all count.
-bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-bool same_bits(const WorldPosition& a, const WorldPosition& b) {
-    return a.landblock_id == b.landblock_id && same_bits(a.coords.x, b.coords.x) &&
-           same_bits(a.coords.y, b.coords.y) && same_bits(a.coords.z, b.coords.z) &&
-           same_bits(a.rotation.w, b.rotation.w) && same_bits(a.rotation.x, b.rotation.x) &&
-           same_bits(a.rotation.y, b.rotation.y) && same_bits(a.rotation.z, b.rotation.z);
-}
+using test_support::same_bits;
 
 struct MoveCase {
     std::string_view what;
@@ -73,7 +66,7 @@ BRINDLECOT_CHECK(rebucket_edge_cases) {
         const WorldPosition input{c.id, {c.x, c.y, z}, tilted};
         const WorldPosition expected{c.expected_id, {c.expected_x, c.expected_y, z}, tilted};
         const WorldPosition got = input.rebucket_outdoor_landblock();
-        BC_ASSERT(same_bits(got, expected), c.what, ": got ", selfcheck::debug_text(got));
+        BC_ASSERT(same_bits(got, expected), c.what, ": got ", runner::debug_text(got));
     }
 }
 
@@ -83,8 +76,7 @@ BRINDLECOT_CHECK(rebucket_is_idempotent) {
         const WorldPosition twice = once.rebucket_outdoor_landblock();
         // A position that could not move keeps its out-of-range coordinates; one that
         // moved is settled and stays where it is.
-        BC_ASSERT(same_bits(once, twice), c.what, ": second pass gave ",
-                  selfcheck::debug_text(twice));
+        BC_ASSERT(same_bits(once, twice), c.what, ": second pass gave ", runner::debug_text(twice));
     }
 }
 
@@ -143,13 +135,6 @@ BRINDLECOT_CHECK(global_xy_adds_the_landblock_offsets) {
                  (GlobalXY{49151.5f, 48959.5f}));
 }
 
-// A locale that groups digits and uses a comma as decimal point: debug text must not care.
-struct GroupingPunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\1"; }
-};
-
 BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
     const WorldPosition p{0xA9B40019, {84.0f, 7.1f, -0.0f}};
     const std::string expected =
@@ -159,8 +144,7 @@ BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
     plain << p;
     BC_ASSERT_EQ(plain.str(), expected);
 
-    std::ostringstream styled;
-    styled.imbue(std::locale(std::locale::classic(), new GroupingPunct));
+    std::ostringstream styled = test_support::hostile_stream();
     styled << std::setw(200) << std::setfill('*') << std::setprecision(2) << std::hex
            << std::showbase << std::uppercase << std::showpos << std::scientific << p << '|' << 7;
     BC_ASSERT_EQ(styled.str(), expected + "|0X7");  // the state still applies afterwards
@@ -186,6 +170,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::position::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::position::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::position::further_tests::checks)

@@ -1,9 +1,9 @@
 // Further tests of the self-check program's table: it holds exactly the published check
 // names in their order, and every row's source span points at its check's name.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
 #include "selfcheck/check_table.hpp"
+#include "test_main.hpp"
 
 #include <array>
 #include <fstream>
@@ -100,6 +100,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::selfcheck::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::selfcheck::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::selfcheck::further_tests::checks)

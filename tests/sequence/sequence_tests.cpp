@@ -2,8 +2,8 @@
 // and across the wrap, the properties that hold for every pair, and the widths the
 // order accepts at compile time.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/sequence.hpp>
 
@@ -45,7 +45,7 @@ template <class T>
 void run_cases(std::string_view width, const auto& cases) {
     for (const Case<T>& c : cases) {
         BC_ASSERT_EQ(is_newer(c.a, c.b), c.newer, width, " ", c.what, ": is_newer(0x",
-                     selfcheck::hex08(c.a), ", 0x", selfcheck::hex08(c.b), ")");
+                     runner::hex08(c.a), ", 0x", runner::hex08(c.b), ")");
     }
 }
 
@@ -102,12 +102,12 @@ void assert_difference(T b, T d) {
     const bool forwards = is_newer(a, b);
     const bool backwards = is_newer(b, a);
     const bool apart = d != 0 && d != half;
-    BC_ASSERT(!(forwards && backwards), "both newer: 0x", selfcheck::hex08(a), ", 0x",
-              selfcheck::hex08(b));
-    BC_ASSERT_EQ(forwards || backwards, apart, "one newer: 0x", selfcheck::hex08(a), ", 0x",
-                 selfcheck::hex08(b));
-    BC_ASSERT_EQ(forwards, is_newer(d, T{0}), "shifted: 0x", selfcheck::hex08(a), ", 0x",
-                 selfcheck::hex08(b));
+    BC_ASSERT(!(forwards && backwards), "both newer: 0x", runner::hex08(a), ", 0x",
+              runner::hex08(b));
+    BC_ASSERT_EQ(forwards || backwards, apart, "one newer: 0x", runner::hex08(a), ", 0x",
+                 runner::hex08(b));
+    BC_ASSERT_EQ(forwards, is_newer(d, T{0}), "shifted: 0x", runner::hex08(a), ", 0x",
+                 runner::hex08(b));
 }
 
 // Every 16-bit difference from bases on both sides of the wrap and the half range.
@@ -146,6 +146,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::sequence::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::sequence::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::sequence::further_tests::checks)

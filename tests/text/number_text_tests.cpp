@@ -2,8 +2,8 @@
 // render exactly as std::to_chars (and printf, which reads the same exact value) renders
 // it, whether the integer path or the fallback writes it.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 #include "text/number_text.hpp"
 
 #include <array>
@@ -174,6 +174,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::text::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::text::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::text::further_tests::checks)

@@ -3,8 +3,8 @@
 // duplicates as soon as they are found), key types other than 32 bits, and the event
 // types the capability accepts.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 #include "traits/test_event.hpp"
 
 #include <brindlecot/traits.hpp>
@@ -315,6 +315,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::traits::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::traits::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::traits::further_tests::checks)

@@ -1,8 +1,8 @@
 // The flat set of integer keys against std::unordered_set, and de-duplication through
 // either set giving the same events.
 
-#include "runner/runner.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
+#include "test_main.hpp"
 
 #include <brindlecot/traits.hpp>
 
@@ -176,6 +176,4 @@ constexpr std::array checks{
 }  // namespace
 }  // namespace brindlecot::traits::further_tests
 
-int main(int argc, char** argv) {
-    return brindlecot::runner::run(brindlecot::traits::further_tests::checks, argc, argv);
-}
+BRINDLECOT_TEST_PROGRAM(brindlecot::traits::further_tests::checks)

@@ -1,18 +1,17 @@
-// Replaces the global allocation functions with counting ones. Benchmarks run on one
-// thread, but the counter is atomic so that the library's own threads cannot tear it.
+// Replaces the global allocation functions with counting ones. The count is kept per
+// thread: no atomic on the allocation path, and no thread counts another's allocations.
 
-#include "allocation_counter.hpp"
+#include "counting_allocator.hpp"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<std::uint64_t> allocations{0};
+thread_local std::uint64_t allocations = 0;
 
 void* counted_allocation(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -21,13 +20,13 @@ void* counted_allocation(std::size_t size) {
 
 }  // namespace
 
-namespace brindlecot::bench {
+namespace brindlecot::test_support {
 
-std::uint64_t allocation_count() noexcept {
-    return allocations.load(std::memory_order_relaxed);
+std::uint64_t allocations_on_this_thread() noexcept {
+    return allocations;
 }
 
-}  // namespace brindlecot::bench
+}  // namespace brindlecot::test_support
 
 void* operator new(std::size_t size) {
     return counted_allocation(size);

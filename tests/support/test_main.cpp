@@ -1,0 +1,7 @@
+#include "test_main.hpp"
+
+#include "runner/runner.hpp"
+
+int main(int argc, char** argv) {
+    return brindlecot::runner::run(brindlecot::test_support::program_table(), argc, argv);
+}
