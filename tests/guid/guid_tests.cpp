@@ -159,7 +159,6 @@ BRINDLECOT_CHECK(ordering_follows_the_value) {
     std::sort(guids.begin(), guids.end());
     BC_ASSERT_EQ(guids,
                  (std::vector<Guid>{{0}, {1}, {42}, {0x7FFFFFFF}, {0x80000000}, {0xFFFFFFFF}}));
-    BC_ASSERT(Guid{7} == Guid{7} && !(Guid{7} != Guid{7}));
     BC_ASSERT((Guid{7} <=> Guid{8}) == std::strong_ordering::less);
     BC_ASSERT((Guid{0x80000000} <=> Guid{0x7FFFFFFF}) == std::strong_ordering::greater);
 
@@ -167,10 +166,21 @@ BRINDLECOT_CHECK(ordering_follows_the_value) {
     BC_ASSERT_EQ(by_guid.begin()->second, 1);
 }
 
+// Identifiers that differ in one bit only, at either end and in the middle: a hash that
+// dropped any part of the value would give two of them the same hash.
+constexpr std::array<std::uint32_t, 10> one_bit_apart{
+    0x00000000, 0x00000001, 0x00000100, 0x00010000, 0x01000000,
+    0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFFFFF, 0xFFFEFFFF,
+};
+
 BRINDLECOT_CHECK(hash_keys_unordered_containers) {
     const std::hash<Guid> hash;
-    for (const TextCase& c : text_cases) {
-        BC_ASSERT_EQ(hash(Guid{c.value}), hash(Guid{c.value}), c.text);
+    for (std::size_t i = 0; i < one_bit_apart.size(); ++i) {
+        for (std::size_t j = i + 1; j < one_bit_apart.size(); ++j) {
+            BC_ASSERT(hash(Guid{one_bit_apart[i]}) != hash(Guid{one_bit_apart[j]}), "0x",
+                      runner::hex08(one_bit_apart[i]), " and 0x", runner::hex08(one_bit_apart[j]),
+                      " hash alike");
+        }
     }
     std::unordered_set<Guid> set;
     for (std::uint32_t i = 0; i < 1000; ++i) {

@@ -8,6 +8,7 @@
 
 #include <brindlecot/math.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -218,6 +219,54 @@ BRINDLECOT_CHECK(closest_point_regions) {
     }
 }
 
+// The nearest point of the segment from u to v, in double precision.
+std::array<double, 3> nearest_on_segment(const Vector3& u, const Vector3& v, const Vector3& p) {
+    const std::array<double, 3> d{double{v.x} - u.x, double{v.y} - u.y, double{v.z} - u.z};
+    const double along =
+        ((double{p.x} - u.x) * d[0] + (double{p.y} - u.y) * d[1] + (double{p.z} - u.z) * d[2]) /
+        (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double t = std::clamp(along, 0.0, 1.0);
+    return {u.x + t * d[0], u.y + t * d[1], u.z + t * d[2]};
+}
+
+struct EdgeCase {
+    std::string_view edge;
+    Vector3 p;
+    std::array<std::uint32_t, 3> expected;  // the bits of x, y and z
+};
+
+// A skewed triangle whose edges have no short binary fractions, so that each way of
+// rounding the step along an edge shows in the last bits. The expected bits lie within
+// 1e-6 of the exact nearest points (checked below), and are the ones the documented
+// order of rounded operations gives on every platform.
+constexpr Triangle skewed{{0.3f, -1.7f, 0.25f}, {5.1f, 0.9f, -0.6f}, {-0.8f, 4.3f, 1.9f}};
+
+constexpr std::array<EdgeCase, 5> edge_cases{{
+    {"ac", {-3.1f, 1.3f, 0.7f}, {0xBEA37D1A, 0x3FD6CB2A, 0x3F96E883}},
+    {"ac", {-1.9f, 0.2f, -2.3f}, {0x3D1037C0, 0xBE82E980, 0x3F25ADFA}},
+    {"ac", {-2.6f, 2.9f, 4.1f}, {0xBF39200D, 0x40785EE7, 0x3FE471A3}},
+    {"ab", {1.7f, -3.3f, 0.4f}, {0x3F2EBAC9, 0xBFBF13D0, 0x3E3AA218}},
+    {"bc", {4.2f, 4.4f, 1.1f}, {0x402C674B, 0x40125800, 0x3ED6D270}},
+}};
+
+BRINDLECOT_CHECK(closest_point_on_edges_to_the_bit) {
+    for (const EdgeCase& c : edge_cases) {
+        const Vector3 got = skewed.closest_point(c.p);
+        const Vector3 expected{std::bit_cast<float>(c.expected[0]),
+                               std::bit_cast<float>(c.expected[1]),
+                               std::bit_cast<float>(c.expected[2])};
+        BC_ASSERT(same_bits(got, expected), "on ", c.edge, " from ", debug_text(c.p), ": got ",
+                  debug_text(got), ", expected ", debug_text(expected));
+        const Vector3& u = c.edge == "bc" ? skewed.b : skewed.a;
+        const Vector3& v = c.edge == "ab" ? skewed.b : skewed.c;
+        const std::array<double, 3> exact = nearest_on_segment(u, v, c.p);
+        BC_ASSERT(std::fabs(expected.x - exact[0]) < 1e-6 &&
+                      std::fabs(expected.y - exact[1]) < 1e-6 &&
+                      std::fabs(expected.z - exact[2]) < 1e-6,
+                  "the expected point on ", c.edge, " is not the nearest");
+    }
+}
+
 BRINDLECOT_CHECK(closest_point_returns_vertices_as_stored) {
     // Far-apart vertices, where a + (b - a) is not b in single precision, and a -0.0
     // that a + (b - a) * 0 would turn into +0.
@@ -284,12 +333,20 @@ struct ShapeCase {
     bool has_plane;
 };
 
-const std::array<ShapeCase, 8> shape_cases{{
+const std::array<ShapeCase, 10> shape_cases{{
     {"right floor", floor_abc, true},
     {"skewed slope", {{0.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 1.0f}, {-1.0f, 2.0f, 0.5f}}, true},
     {"thin: height 1e-4 of its length",
      {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.5f, 1e-4f, 0.0f}},
      true},
+    // The threshold is a doubled area of 1e-6 times the longest edge squared: here a
+    // height of 1e-6 times the base.
+    {"just above the threshold: height 1.1e-6 of its length",
+     {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.5f, 1.1e-6f, 0.0f}},
+     true},
+    {"just below the threshold: height 0.9e-6 of its length",
+     {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.5f, 0.9e-6f, 0.0f}},
+     false},
     {"needle: height 1e-8 of its length",
      {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.5f, 1e-8f, 0.0f}},
      false},
@@ -370,6 +427,33 @@ BRINDLECOT_CHECK(contains_xy_edges_and_both_windings) {
     for (const ContainsCase& c : contains_cases) {
         BC_ASSERT_EQ(ccw.contains_xy(c.x, c.y), c.inside, c.what, ", counter-clockwise");
         BC_ASSERT_EQ(cw.contains_xy(c.x, c.y), c.inside, c.what, ", clockwise");
+    }
+}
+
+BRINDLECOT_CHECK(contains_xy_on_an_edge_line_within_the_bounding_box) {
+    // Vertex c lies inside the box of a and b, so the line of edge ac goes on past c
+    // within the box: (1.25, 3.75) is on it, beyond c, and outside the triangle.
+    const Vector3 a{0.0f, 0.0f, 0.0f};
+    const Vector3 b{4.0f, 4.0f, 0.0f};
+    const Vector3 c{1.0f, 3.0f, 0.0f};
+    struct Point {
+        std::string_view what;
+        float x, y;
+        bool inside;
+    };
+    const std::array<Point, 3> points{{
+        {"on ac's line beyond c", 1.25f, 3.75f, false},
+        {"on ac, halfway", 0.5f, 1.5f, true},
+        {"c itself", 1.0f, 3.0f, true},
+    }};
+    // Every labelling of the same three vertices, so that the edge is each of ab, bc and
+    // ca in turn, in both windings.
+    const std::array<Triangle, 6> labellings{
+        {{a, b, c}, {b, c, a}, {c, a, b}, {a, c, b}, {c, b, a}, {b, a, c}}};
+    for (const Triangle& t : labellings) {
+        for (const Point& p : points) {
+            BC_ASSERT_EQ(t.contains_xy(p.x, p.y), p.inside, p.what, " in ", debug_text(t));
+        }
     }
 }
 
@@ -478,6 +562,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::further::", heading_round_trip_every_degree),
     BRINDLECOT_CHECK_ROW("math::further::", to_heading_of_a_tilted_rotation_is_where_north_turns),
     BRINDLECOT_CHECK_ROW("math::further::", closest_point_regions),
+    BRINDLECOT_CHECK_ROW("math::further::", closest_point_on_edges_to_the_bit),
     BRINDLECOT_CHECK_ROW("math::further::", closest_point_returns_vertices_as_stored),
     BRINDLECOT_CHECK_ROW("math::further::", closest_point_stays_in_the_plane),
     BRINDLECOT_CHECK_ROW("math::further::", closest_point_non_finite_points_give_nan),
@@ -485,6 +570,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::further::", plane_degeneracy_is_the_same_at_every_scale),
     BRINDLECOT_CHECK_ROW("math::further::", plane_normal_follows_the_winding),
     BRINDLECOT_CHECK_ROW("math::further::", contains_xy_edges_and_both_windings),
+    BRINDLECOT_CHECK_ROW("math::further::", contains_xy_on_an_edge_line_within_the_bounding_box),
     BRINDLECOT_CHECK_ROW("math::further::", contains_xy_of_triangles_without_area_from_above),
     BRINDLECOT_CHECK_ROW("math::further::", z_at_xy_heights_and_walls),
     BRINDLECOT_CHECK_ROW("math::further::", debug_texts_of_triangles_and_planes),

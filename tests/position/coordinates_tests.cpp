@@ -193,14 +193,17 @@ BRINDLECOT_CHECK(each_text_allocates_once_at_most) {
     BC_ASSERT(made <= 1, "indoor text allocated ", made, " times");
 }
 
-BRINDLECOT_CHECK(construction_and_comparison) {
-    const WorldCoordinates indoor{WorldCoordinates::Indoor{0x0100}};
-    BC_ASSERT(std::holds_alternative<Indoor>(indoor.value));
-    BC_ASSERT(indoor == WorldCoordinates{Indoor{0x0100}});
-    BC_ASSERT(indoor != WorldCoordinates{Indoor{0x0101}});
-    BC_ASSERT(indoor != WorldCoordinates{Outdoor{}});
-    const WorldCoordinates outdoor{Outdoor{.north = 1.0f, .east = -2.0f, .z = 3.0f}};
-    BC_ASSERT_EQ(std::get<Outdoor>(outdoor.value).east, -2.0f);
+BRINDLECOT_CHECK(comparison_tells_indoor_from_outdoor) {
+    // Both all zeros, one indoor and one outdoor: the alternative decides, not the bytes.
+    const WorldCoordinates indoor{Indoor{0}};
+    const WorldCoordinates outdoor{Outdoor{}};
+    BC_ASSERT(indoor != outdoor);
+    BC_ASSERT(outdoor != indoor);
+    // Values compare, not bits: a zero of either sign is the same distance, and a NaN
+    // equals nothing, itself included.
+    BC_ASSERT((outdoor == WorldCoordinates{Outdoor{-0.0f, -0.0f, -0.0f}}));
+    const WorldCoordinates unknown{Outdoor{nan, 0.0f, 0.0f}};
+    BC_ASSERT(unknown != unknown);
 }
 
 constexpr std::array checks{
@@ -210,7 +213,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::further::", impossible_precision_throws_length_error),
     BRINDLECOT_CHECK_ROW("position::further::", ordinary_text_ignores_stream_state_and_locale),
     BRINDLECOT_CHECK_ROW("position::further::", each_text_allocates_once_at_most),
-    BRINDLECOT_CHECK_ROW("position::further::", construction_and_comparison),
+    BRINDLECOT_CHECK_ROW("position::further::", comparison_tells_indoor_from_outdoor),
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <brindlecot/position.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -85,39 +86,56 @@ BRINDLECOT_CHECK(heading_to_directions_and_frames) {
     }
 }
 
-// The heading between two positions, written out step by step on the differences.
-float heading_of(float dx, float dy, float dz) {
-    if (dx * dx + dy * dy + dz * dz < 1e-6f) {
-        return 0.0f;
-    }
-    float deg = std::atan2(-dx, dy) * -57.29578f + 450.0f;
-    deg = std::fmod(deg, 360.0f);
-    if (deg < 0.0f) {
-        deg = deg + 360.0f;
-    }
-    return deg * 0.017453292f;
+// The heading of the displacement (dx, dy) in double precision, worked out from its
+// meaning rather than its formula: the compass bearing (clockwise from north, +y) turned
+// a quarter back, so that west is 0, north pi/2, east pi and south 3 pi/2.
+double reference_heading(double dx, double dy) {
+    constexpr double turn = 2.0 * std::numbers::pi;
+    return std::fmod(std::atan2(dx, dy) + std::numbers::pi / 2.0 + turn, turn);
 }
 
-BRINDLECOT_CHECK(heading_to_is_exact_for_any_direction) {
+// The angle between two headings, around the circle.
+double angle_between(double a, double b) {
+    constexpr double turn = 2.0 * std::numbers::pi;
+    const double apart = std::fmod(std::fabs(a - b), turn);
+    return std::min(apart, turn - apart);
+}
+
+// The displacement from p to q, exactly: landblock steps of 192 plus local differences.
+std::array<double, 2> exact_displacement(const WorldPosition& p, const WorldPosition& q) {
+    const auto steps = [](std::uint8_t to, std::uint8_t from) {
+        return (static_cast<double>(to) - static_cast<double>(from)) * 192.0;
+    };
+    return {steps(landblock_x(q.landblock_id), landblock_x(p.landblock_id)) +
+                (static_cast<double>(q.coords.x) - static_cast<double>(p.coords.x)),
+            steps(landblock_y(q.landblock_id), landblock_y(p.landblock_id)) +
+                (static_cast<double>(q.coords.y) - static_cast<double>(p.coords.y))};
+}
+
+BRINDLECOT_CHECK(heading_to_follows_the_displacement_in_any_direction) {
     const WorldPosition from{0x7F7F0001, {0.3f, 191.7f, 12.5f}};
     const std::array<float, 9> steps{-700.25f, -191.9f, -3.3f, -0.0007f, 0.0f,
                                      0.0009f,  1.1f,    47.0f, 385.5f};
     for (const float dx : steps) {
         for (const float dy : steps) {
-            // Moved into the landblock that holds it, so that the global frame is used.
+            // Moved into the landblock that holds it, so that the global frame is used;
+            // 0.5 apart in height, so never the same place.
             const WorldPosition to = WorldPosition{
                 from.landblock_id,
                 {from.coords.x + dx, from.coords.y + dy,
                  13.0f}}.rebucket_outdoor_landblock();
-            const GlobalXY p = from.global_xy();
-            const GlobalXY q = to.global_xy();
-            const float expected =
-                to.landblock_id == from.landblock_id
-                    ? heading_of(to.coords.x - from.coords.x, to.coords.y - from.coords.y, 0.5f)
-                    : heading_of(q.x - p.x, q.y - p.y, 0.5f);
+            const auto [x, y] = exact_displacement(from, to);
+            const double length = std::hypot(x, y);
+            // Single-precision global coordinates below 2^15 are each within 2^-10 of the
+            // exact ones, so their differences may be 2^-9 off on each axis: the direction
+            // turns by up to about 2^-8 / length. The turn through degrees adds less than
+            // 1e-5 radians.
+            const double tolerance = 1e-5 + 0x1p-8 / length;
             const float got = from.heading_to(to);
-            BC_ASSERT(same_bits(got, expected), "to ", debug_text(to), ": got ", got, ", expected ",
-                      expected);
+            const double expected = reference_heading(x, y);
+            BC_ASSERT(angle_between(got, expected) <= tolerance, "to ", debug_text(to), ": got ",
+                      got, ", expected ", static_cast<float>(expected), " within ",
+                      static_cast<float>(tolerance));
             BC_ASSERT(got >= 0.0f && got < 2.0f * pi, "outside [0, 2 pi): ", got);
         }
     }
@@ -130,10 +148,15 @@ BRINDLECOT_CHECK(heading_to_other_cell_part_uses_global_differences) {
     const WorldPosition q{0xA9B401AD, {10.2f, 10.45f, 0.0f}};
     const GlobalXY from = p.global_xy();
     const GlobalXY to = q.global_xy();
-    const float global = heading_of(to.x - from.x, to.y - from.y, 0.0f);
-    const float local = heading_of(q.coords.x - p.coords.x, q.coords.y - p.coords.y, 0.0f);
-    BC_ASSERT(!same_bits(global, local), "the coordinates do not show the difference");
-    BC_ASSERT(same_bits(p.heading_to(q), global), "got ", p.heading_to(q), ", expected ", global);
+    const double global = reference_heading(to.x - from.x, to.y - from.y);
+    const double local = reference_heading(q.coords.x - p.coords.x, q.coords.y - p.coords.y);
+    // From differences that are exact floats, single precision is good to 1e-5 radians.
+    constexpr double tolerance = 1e-5;
+    BC_ASSERT(angle_between(global, local) > 100.0 * tolerance,
+              "the coordinates do not show the difference");
+    const float got = p.heading_to(q);
+    BC_ASSERT(angle_between(got, global) <= tolerance, "got ", got, ", expected ",
+              static_cast<float>(global));
 }
 
 BRINDLECOT_CHECK(heading_to_nan) {
@@ -218,7 +241,8 @@ BRINDLECOT_CHECK(landblock_chebyshev_distance_cases) {
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::further::", heading_to_directions_and_frames),
-    BRINDLECOT_CHECK_ROW("position::further::", heading_to_is_exact_for_any_direction),
+    BRINDLECOT_CHECK_ROW("position::further::",
+                         heading_to_follows_the_displacement_in_any_direction),
     BRINDLECOT_CHECK_ROW("position::further::", heading_to_other_cell_part_uses_global_differences),
     BRINDLECOT_CHECK_ROW("position::further::", heading_to_nan),
     BRINDLECOT_CHECK_ROW("position::further::", distance_to_in_one_frame),

@@ -6,6 +6,7 @@
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
 
 #include <array>
@@ -39,7 +40,7 @@ struct MoveCase {
 constexpr math::Quaternion tilted{0.5f, 0.5f, -0.5f, 0.5f};
 constexpr float z = -7.25f;
 
-constexpr std::array<MoveCase, 17> move_cases{{
+constexpr std::array<MoveCase, 19> move_cases{{
     {"indoor, negative y", 0x860201AD, 12.32f, -28.48f, 0x860201AD, 12.32f, -28.48f},
     {"null landblock far outside", 0, 500.0f, -10.0f, 0, 500.0f, -10.0f},
     {"inside: stale cell kept", 0xA9B40001, 84.0f, 7.1f, 0xA9B40001, 84.0f, 7.1f},
@@ -55,6 +56,10 @@ constexpr std::array<MoveCase, 17> move_cases{{
     {"west edge of column 0 stays", 0x00B40019, -10.0f, 10.0f, 0x00B40019, -10.0f, 10.0f},
     {"saturates at column 0 and clamps", 0x02B40019, -1000.0f, 10.0f, 0x00B40001, 0.0f, 10.0f},
     {"identifier becomes null: no cell", 0x01000000, -10.0f, 10.0f, 0, 182.0f, 10.0f},
+    // Into landblock (0, 0) with a cell part left: still outdoor, so the cell is new.
+    {"into landblock (0, 0) from cell 0x01", 0x01000001, -10.0f, 100.0f, 0x0000003D, 182.0f,
+     100.0f},
+    {"into landblock (0, 0) from cell 0x3F", 0x0101003F, -0.5f, -180.0f, 0x00000039, 191.5f, 12.0f},
     {"NaN x stays, y steps, NaN column 0", 0xA9B40019, nan, 200.0f, 0xA9B50001, nan, 8.0f},
     {"+inf steps to 255 and clamps", 0xA9B40019, inf, 10.0f, 0xFFB40039, clamp_max, 10.0f},
     {"-inf steps to 0 and clamps", 0xA9B40019, 10.0f, -inf, 0xA9000001, 10.0f, 0.0f},
@@ -135,6 +140,50 @@ BRINDLECOT_CHECK(global_xy_adds_the_landblock_offsets) {
                  (GlobalXY{49151.5f, 48959.5f}));
 }
 
+// Every inserter of the library, writing one value each.
+struct Inserter {
+    std::string_view type;
+    void (*write)(std::ostream& os);
+};
+
+const std::array<Inserter, 8> inserters{{
+    {"Vector3",
+     [](std::ostream& os) {
+         os << math::Vector3{1.5f, -2.0f, 0.0f};
+     }},
+    {"Quaternion", [](std::ostream& os) { os << math::Quaternion{}; }},
+    {"Triangle", [](std::ostream& os) { os << math::Triangle{}; }},
+    {"Plane",
+     [](std::ostream& os) {
+         os << math::Plane{{0.0f, 0.0f, 1.0f}, -5.0f};
+     }},
+    {"GlobalXY",
+     [](std::ostream& os) {
+         os << GlobalXY{202.0f, 404.0f};
+     }},
+    {"WorldPosition", [](std::ostream& os) { os << WorldPosition{0xA9B40019}; }},
+    {"Guid", [](std::ostream& os) { os << guid::Guid{42}; }},
+    {"WorldCoordinates",
+     [](std::ostream& os) {
+         os << WorldCoordinates{WorldCoordinates::Outdoor{1.0f, 2.0f, 3.0f}};
+     }},
+}};
+
+BRINDLECOT_CHECK(every_inserter_uses_up_the_width) {
+    // Like the standard inserters, each one resets the width it does not apply, so that
+    // it cannot pad whatever is written next.
+    for (const Inserter& inserter : inserters) {
+        std::ostringstream plain;
+        inserter.write(plain);
+        std::ostringstream styled;
+        styled << std::setw(40) << std::setfill('*');
+        inserter.write(styled);
+        styled << '|';
+        BC_ASSERT_EQ(styled.str(), plain.str() + '|', inserter.type);
+        BC_ASSERT_EQ(styled.width(), std::streamsize{0}, inserter.type);
+    }
+}
+
 BRINDLECOT_CHECK(debug_text_ignores_stream_state_and_locale) {
     const WorldPosition p{0xA9B40019, {84.0f, 7.1f, -0.0f}};
     const std::string expected =
@@ -164,6 +213,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::further::", normalize_leaves_null_and_indoor_alone),
     BRINDLECOT_CHECK_ROW("position::further::", is_outdoor_reads_bits_15_to_8),
     BRINDLECOT_CHECK_ROW("position::further::", global_xy_adds_the_landblock_offsets),
+    BRINDLECOT_CHECK_ROW("position::further::", every_inserter_uses_up_the_width),
     BRINDLECOT_CHECK_ROW("position::further::", debug_text_ignores_stream_state_and_locale),
 };
 
