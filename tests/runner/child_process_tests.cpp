@@ -42,7 +42,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
     const Captured run =
-        run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
+        run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2", "--skip", "golden"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
     for (const auto& [name, reason] : crashes) {
@@ -58,7 +58,7 @@ BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
               std::string::npos);
     BC_ASSERT(
         failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
-    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 0 filtered out") !=
+    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 7 filtered out") !=
                   std::string::npos,
               run.out.substr(run.out.rfind("summary")));
 }
@@ -79,7 +79,8 @@ std::map<std::string, JsonObject> outcomes_of(const Captured& run) {
 
 BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
     // The long message does not fit a pipe at once; the awkward one has every kind of byte.
-    const std::vector<std::string> safe_only{"--format", "json", "--skip", "crash"};
+    const std::vector<std::string> safe_only{"--format", "json", "--skip", "crash", "--skip",
+                                            "golden"};
     std::vector<std::string> isolated = safe_only;
     isolated.emplace_back("--isolate");
     const std::map<std::string, JsonObject> direct = outcomes_of(run_fixture_program(safe_only));
@@ -146,14 +147,18 @@ BRINDLECOT_CHECK(program_exit_statuses_and_list) {
     for (const CheckEntry& entry : fixture::crashing_checks) {
         names += std::string(entry.name) + '\n';
     }
+    for (const CheckEntry& entry : fixture::golden::checks) {
+        names += std::string(entry.name) + '\n';
+    }
     BC_ASSERT_EQ(listed.out, names);
 }
 
 BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     const std::array<std::pair<std::vector<std::string>, int>, 4> cases{{
         {{"--exact", "fixture::passes"}, exit_passed},
-        {{"--skip", "crash"}, exit_failed},
-        {{"--skip", "crash", "--format", "junit", "--test-threads", "4"}, exit_failed},
+        {{"--skip", "golden", "--skip", "crash"}, exit_failed},
+        {{"--skip", "golden", "--skip", "crash", "--format", "junit", "--test-threads", "4"},
+         exit_failed},
         {{"--isolate", "--skip", "hangs"}, exit_failed},
     }};
     for (const auto& [arguments, status] : cases) {

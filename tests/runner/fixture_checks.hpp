@@ -8,7 +8,9 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -149,6 +151,59 @@ BRINDLECOT_CHECK(hangs) {
 }
 
 #undef BRINDLECOT_FIXTURE_UNSANITIZED
+
+// A small table with one check of each kind a report shows, printing ones among them,
+// for the whole-report comparisons; only for the child-process fixture program.
+namespace golden {
+
+BRINDLECOT_CHECK(passes) {}
+
+BRINDLECOT_CHECK(prints_and_passes) {
+    std::printf("printed by a passing check\n");
+    std::cout << "also printed by a passing check\n";
+}
+
+BRINDLECOT_CHECK(prints_and_fails) {
+    std::printf("printed before failing, ");
+    std::cout << "no line break";
+    std::cerr << "to <stderr> & beyond\n";
+    throw Failure("expected 2, got 3", "fixture/golden.cpp", 12);
+}
+
+BRINDLECOT_CHECK(ignored) {
+    throw Failure("an ignored check ran", "fixture/golden.cpp", 20);
+}
+
+BRINDLECOT_CHECK(fails_as_expected) {
+    throw Failure("expected", "fixture/golden.cpp", 24);
+}
+
+BRINDLECOT_CHECK(throws) {
+    throw std::runtime_error("disk on fire");
+}
+
+// Every stream the check prints through loses its buffer when the process aborts.
+BRINDLECOT_CHECK(prints_then_aborts) {
+    std::printf("line from printf\n");
+    std::cout << "line from std::cout\n";
+    std::cerr << "line from std::cerr\n";
+    std::printf("last words, no line break");
+    std::abort();
+}
+
+inline constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("fixture::golden::", passes),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_and_passes),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_and_fails),
+    CheckEntry{"fixture::golden::ignored", ignored_source, true, false, CheckKind::unit,
+               &ignored},
+    CheckEntry{"fixture::golden::fails_as_expected", fails_as_expected_source, false, true,
+               CheckKind::unit, &fails_as_expected},
+    BRINDLECOT_CHECK_ROW("fixture::golden::", throws),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_then_aborts),
+};
+
+}  // namespace golden
 
 // Only for the child-process fixture program, and only under --isolate.
 inline constexpr std::array crashing_checks{
