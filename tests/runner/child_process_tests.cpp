@@ -168,12 +168,39 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }
 }
 
+struct NoColorCase {
+    std::vector<std::string> variables;
+    bool colored;
+};
+
+// NO_COLOR as the process's own entry reads it: only a value that is set and not empty
+// turns the colour of a terminal off.
+BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
+    const std::array<NoColorCase, 4> cases{{
+        {{}, true},
+        {{"NO_COLOR="}, true},
+        {{"NO_COLOR=1"}, false},
+        {{"NO_COLOR=0"}, false},
+    }};
+    for (const NoColorCase& c : cases) {
+        const std::string what = c.variables.empty() ? "NO_COLOR unset" : c.variables.front();
+        const Captured run =
+            run_fixture_program({"--exact", "fixture::passes"}, Stdout::terminal, c.variables);
+        BC_ASSERT_EQ(run.status, exit_passed, what, ": ", run.err);
+        const std::string line = c.colored ? "test fixture::passes ... \x1b[32mok\x1b[0m\r\n"
+                                           : "test fixture::passes ... ok\r\n";
+        BC_ASSERT(run.out.find(line) != std::string::npos, what, ": ", run.out);
+        BC_ASSERT_EQ(run.out.find("\x1b[") != std::string::npos, c.colored, what);
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
     BRINDLECOT_CHECK_ROW("runner::process::", isolated_outcomes_match_in_process_outcomes),
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+    BRINDLECOT_CHECK_ROW("runner::process::", no_color_set_and_not_empty_turns_colour_off),
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
+#include "runner/outcome.hpp"
 #include "selfcheck/assertions.hpp"
 #include "test_tables.hpp"
 
@@ -155,10 +156,46 @@ BRINDLECOT_CHECK(reports_stay_whole_on_four_threads) {
     }
 }
 
+// An exception whose what() is `length` bytes long.
+template <std::size_t length>
+struct WhatOfLength : std::exception {
+    const char* what() const noexcept override {
+        static const std::string text(length, 'w');
+        return text.c_str();
+    }
+};
+
+template <std::size_t length>
+void throw_what_of_length() {
+    throw WhatOfLength<length>();
+}
+
+// what() is cut after 65536 bytes: a text of exactly that length is kept whole.
+BRINDLECOT_CHECK(what_is_cut_only_past_its_limit) {
+    constexpr std::size_t limit = 65536;
+    const std::string cut_note = "... (what() cut after 65536 bytes)";
+    const std::array<std::pair<CheckEntry, std::string>, 3> cases{{
+        {CheckEntry{"what::below", {}, false, false, CheckKind::unit,
+                    &throw_what_of_length<limit - 1>},
+         std::string(limit - 1, 'w')},
+        {CheckEntry{"what::at", {}, false, false, CheckKind::unit, &throw_what_of_length<limit>},
+         std::string(limit, 'w')},
+        {CheckEntry{"what::past", {}, false, false, CheckKind::unit,
+                    &throw_what_of_length<limit + 1>},
+         std::string(limit, 'w') + cut_note},
+    }};
+    for (const auto& [entry, text] : cases) {
+        const Outcome outcome = run_check(entry);
+        BC_ASSERT(outcome.verdict == Verdict::failed, entry.name);
+        BC_ASSERT_EQ(outcome.message, "uncaught exception: " + text, entry.name);
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::outcome::",
                          every_failure_is_reported_unchanged_and_the_others_run),
     BRINDLECOT_CHECK_ROW("runner::outcome::", include_ignored_runs_ignored_rows),
+    BRINDLECOT_CHECK_ROW("runner::outcome::", what_is_cut_only_past_its_limit),
     BRINDLECOT_CHECK_ROW("runner::outcome::", checks_start_in_table_order),
     BRINDLECOT_CHECK_ROW("runner::outcome::", reports_stay_whole_on_four_threads),
 };
