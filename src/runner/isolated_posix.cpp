@@ -130,7 +130,8 @@ std::variant<Child, Outcome> spawn(const Task& task, bool capture) {
             for (Pipe& pipe : pipes) {
                 pipe.close_both();
             }
-            return Outcome::failure(system_error_text("could not create a pipe for the child", error));
+            return Outcome::failure(
+                system_error_text("could not create a pipe for the child", error));
         }
     }
     // Whatever the check writes through stdio must not repeat text the parent buffered.
@@ -150,9 +151,9 @@ std::variant<Child, Outcome> spawn(const Task& task, bool capture) {
         }
         return Outcome::failure(system_error_text("could not start a child process", error));
     }
-    for (auto [pipe, incoming] : {std::pair{&pipes[0], &child.outcome},
-                                  std::pair{&pipes[1], &child.out},
-                                  std::pair{&pipes[2], &child.err}}) {
+    for (auto [pipe, incoming] :
+         {std::pair{&pipes[0], &child.outcome}, std::pair{&pipes[1], &child.out},
+          std::pair{&pipes[2], &child.err}}) {
         incoming->fd = pipe->read_end;
         if (pipe->write_end >= 0) {
             ::close(pipe->write_end);
@@ -242,8 +243,7 @@ void run_isolated(Recorder& recorder, const Isolation& isolation) {
                 }
             }
         }
-        if (::poll(watched.data(), watched.size(), poll_timeout(children, isolation.timeout)) <
-                0 &&
+        if (::poll(watched.data(), watched.size(), poll_timeout(children, isolation.timeout)) < 0 &&
             errno != EINTR) {
             // Nothing left to wait with; the children are ended so that none outlives the run.
             for (Child& child : children) {

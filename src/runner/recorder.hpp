@@ -44,8 +44,8 @@ private:
     std::mutex mutex_;
     const Selection& selection_;
     Reporter& reporter_;
-    std::size_t next_to_start_ = 0;   // a slot of selection_.rows
-    std::size_t next_to_report_ = 0;  // likewise
+    std::size_t next_to_start_ = 0;                 // a slot of selection_.rows
+    std::size_t next_to_report_ = 0;                // likewise
     std::vector<std::optional<Outcome>> finished_;  // by slot, until reported
     Tally tally_;
     std::chrono::steady_clock::time_point start_;

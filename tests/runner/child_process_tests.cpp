@@ -41,8 +41,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
 }};
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
-    const Captured run =
-        run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2", "--skip", "golden"});
+    const Captured run = run_fixture_program(
+        {"--isolate", "--timeout", "1", "--test-threads", "2", "--skip", "golden"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
     for (const auto& [name, reason] : crashes) {
@@ -79,8 +79,8 @@ std::map<std::string, JsonObject> outcomes_of(const Captured& run) {
 
 BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
     // The long message does not fit a pipe at once; the awkward one has every kind of byte.
-    const std::vector<std::string> safe_only{"--format", "json", "--skip", "crash", "--skip",
-                                            "golden"};
+    const std::vector<std::string> safe_only{"--format", "json",   "--skip",
+                                             "crash",    "--skip", "golden"};
     std::vector<std::string> isolated = safe_only;
     isolated.emplace_back("--isolate");
     const std::map<std::string, JsonObject> direct = outcomes_of(run_fixture_program(safe_only));

@@ -175,13 +175,13 @@ BRINDLECOT_CHECK(what_is_cut_only_past_its_limit) {
     constexpr std::size_t limit = 65536;
     const std::string cut_note = "... (what() cut after 65536 bytes)";
     const std::array<std::pair<CheckEntry, std::string>, 3> cases{{
-        {CheckEntry{"what::below", {}, false, false, CheckKind::unit,
-                    &throw_what_of_length<limit - 1>},
+        {CheckEntry{
+             "what::below", {}, false, false, CheckKind::unit, &throw_what_of_length<limit - 1>},
          std::string(limit - 1, 'w')},
         {CheckEntry{"what::at", {}, false, false, CheckKind::unit, &throw_what_of_length<limit>},
          std::string(limit, 'w')},
-        {CheckEntry{"what::past", {}, false, false, CheckKind::unit,
-                    &throw_what_of_length<limit + 1>},
+        {CheckEntry{
+             "what::past", {}, false, false, CheckKind::unit, &throw_what_of_length<limit + 1>},
          std::string(limit, 'w') + cut_note},
     }};
     for (const auto& [entry, text] : cases) {
