@@ -45,21 +45,23 @@ BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
         {"--isolate", "--timeout", "1", "--test-threads", "2", "--skip", "golden"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
+    // Every check once, in table order although two ran at a time; the in-process checks
+    // fare as they do without isolation.
+    std::vector<std::string> lines = fixture::safe_check_report_lines;
     for (const auto& [name, reason] : crashes) {
-        BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos,
-                  name);
+        lines.push_back("test " + std::string(name) + " ... FAILED");
+    }
+    BC_ASSERT_EQ(check_lines(run.out), lines);
+    for (const auto& [name, reason] : crashes) {
         const std::string block = failure_block(run.out, name);
         BC_ASSERT(block.find(reason) != std::string::npos, name, " should say ", reason,
                   ", says: ", block);
     }
-    // The in-process checks fare as they do without isolation.
-    BC_ASSERT(run.out.find("test fixture::passes ... ok\n") != std::string::npos);
-    BC_ASSERT(run.out.find("test fixture::expected::fails_as_it_should ... ok\n") !=
-              std::string::npos);
     BC_ASSERT(
         failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
-    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 7 filtered out") !=
-                  std::string::npos,
+    BC_ASSERT(masked_durations(run.out).ends_with(
+                  "\nsummary: FAILED. 2 passed, 15 failed, 1 ignored, 7 filtered out; "
+                  "finished in Ts\n"),
               run.out.substr(run.out.rfind("summary")));
 }
 
@@ -187,10 +189,12 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
         const Captured run =
             run_fixture_program({"--exact", "fixture::passes"}, Stdout::terminal, c.variables);
         BC_ASSERT_EQ(run.status, exit_passed, what, ": ", run.err);
-        const std::string line = c.colored ? "test fixture::passes ... \x1b[32mok\x1b[0m\r\n"
-                                           : "test fixture::passes ... ok\r\n";
-        BC_ASSERT(run.out.find(line) != std::string::npos, what, ": ", run.out);
-        BC_ASSERT_EQ(run.out.find("\x1b[") != std::string::npos, c.colored, what);
+        const std::string ok = c.colored ? "\x1b[32mok\x1b[0m" : "ok";
+        BC_ASSERT_EQ(masked_durations(run.out),
+                     "running 1 check\r\ntest fixture::passes ... " + ok +
+                         "\r\n\r\nsummary: " + ok +
+                         ". 1 passed, 0 failed, 0 ignored, 24 filtered out; finished in Ts\r\n",
+                     what);
     }
 }
 

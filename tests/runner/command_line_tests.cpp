@@ -154,24 +154,27 @@ BRINDLECOT_CHECK(value_options_take_both_spellings) {
         named_checks, {"--format=terse", "--color=never", "--test-threads=2", "--skip=alpha"});
     BC_ASSERT_EQ(spaced.status, exit_passed, spaced.err);
     BC_ASSERT_EQ(joined.status, exit_passed, joined.err);
-    BC_ASSERT(spaced.out.starts_with("running 2 checks\n..\n"), spaced.out);
-    BC_ASSERT(joined.out.starts_with("running 2 checks\n..\n"), joined.out);
-    BC_ASSERT(joined.out.find("2 passed, 0 failed, 0 ignored, 2 filtered out") != std::string::npos,
-              joined.out);
+    const std::string report =
+        "running 2 checks\n..\n\nsummary: ok. 2 passed, 0 failed, 0 ignored, 2 filtered out; "
+        "finished in Ts\n";
+    BC_ASSERT_EQ(masked_durations(spaced.out), report);
+    BC_ASSERT_EQ(masked_durations(joined.out), report);
 }
 
 BRINDLECOT_CHECK(running_nothing_passes) {
     const Captured none = run_in_process(named_checks, {"no such check"});
     BC_ASSERT_EQ(none.status, exit_passed);
-    BC_ASSERT(none.out.find("0 passed, 0 failed, 0 ignored, 4 filtered out") != std::string::npos,
-              none.out);
+    BC_ASSERT_EQ(masked_durations(none.out),
+                 std::string("running 0 checks\n\nsummary: ok. 0 passed, 0 failed, 0 ignored, 4 "
+                             "filtered out; finished in Ts\n"));
     const Captured empty = run_in_process(std::span<const CheckEntry>{}, {});
     BC_ASSERT_EQ(empty.status, exit_passed);
     const Captured only_ignored = run_in_process(fixture::safe_checks, {"ignored"});
     BC_ASSERT_EQ(only_ignored.status, exit_passed, only_ignored.out);
-    BC_ASSERT(only_ignored.out.find("test fixture::ignored_but_fails_when_run ... ignored\n") !=
-                  std::string::npos,
-              only_ignored.out);
+    BC_ASSERT_EQ(masked_durations(only_ignored.out),
+                 std::string("running 0 checks\ntest fixture::ignored_but_fails_when_run ... "
+                             "ignored\n\nsummary: ok. 0 passed, 0 failed, 1 ignored, 10 filtered "
+                             "out; finished in Ts\n"));
 }
 
 constexpr std::array checks{

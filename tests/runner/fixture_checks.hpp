@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -91,6 +92,21 @@ inline constexpr std::array safe_checks{
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_int),
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_runtime_error),
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_long_message),
+};
+
+// The pretty report's line for each row of safe_checks, in table order.
+inline const std::vector<std::string> safe_check_report_lines{
+    "test fixture::fails_with_assertion ... FAILED",
+    "test fixture::fails_with_awkward_message ... FAILED",
+    "test fixture::expected::fails_as_it_should ... ok",
+    "test fixture::expected::passes_but_should_fail ... FAILED",
+    "test fixture::ignored_but_fails_when_run ... ignored",
+    "test fixture::passes ... ok",
+    "test fixture::throws::throws_bad_alloc ... FAILED",
+    "test fixture::throws::throws_huge_what ... FAILED",
+    "test fixture::throws::throws_int ... FAILED",
+    "test fixture::throws::throws_runtime_error ... FAILED",
+    "test fixture::fails_with_long_message ... FAILED",
 };
 
 // The sanitizers would report these faults themselves before the hardware does; what

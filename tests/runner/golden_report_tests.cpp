@@ -6,27 +6,12 @@
 #include "test_tables.hpp"
 
 #include <array>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brindlecot::runner::tests {
 namespace {
-
-// The report with every duration replaced by T.
-std::string masked(const std::string& report) {
-    static const std::array<std::pair<std::regex, const char*>, 3> durations{{
-        {std::regex("finished in [0-9.]+s"), "finished in Ts"},
-        {std::regex("\"seconds\":[0-9.]+"), "\"seconds\":T"},
-        {std::regex(" time=\"[0-9.]+\""), " time=\"T\""},
-    }};
-    std::string text = report;
-    for (const auto& [pattern, replacement] : durations) {
-        text = std::regex_replace(text, pattern, replacement);
-    }
-    return text;
-}
 
 // Reports of the whole golden table run with --isolate, so that its crashing check
 // can run: the printed output appears only with the failures, and nothing reaches the
@@ -185,7 +170,7 @@ BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
                                                     c.arguments.at(2), " ", c.arguments.at(3));
         const Captured run = run_fixture_program(c.arguments);
         BC_ASSERT_EQ(run.status, exit_failed, what);
-        BC_ASSERT_EQ(masked(run.out), std::string(c.out), what);
+        BC_ASSERT_EQ(masked_durations(run.out), std::string(c.out), what);
         BC_ASSERT_EQ(run.err, std::string(c.err), what);
     }
 }
@@ -197,7 +182,7 @@ BRINDLECOT_CHECK(a_crash_loses_nothing_printed_before_it) {
     const Captured run = run_fixture_program(
         {"--isolate", "--exact", "fixture::golden::prints_then_aborts"}, Stdout::file);
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
-    BC_ASSERT_EQ(masked(run.out), std::string(R"golden(running 1 check
+    BC_ASSERT_EQ(masked_durations(run.out), std::string(R"golden(running 1 check
 test fixture::golden::prints_then_aborts ... FAILED
 
 failure of fixture::golden::prints_then_aborts:

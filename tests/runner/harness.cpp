@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <regex>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -183,6 +184,25 @@ std::vector<std::string> lines_of(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
+}
+
+std::vector<std::string> check_lines(std::string_view report) {
+    std::vector<std::string> lines = lines_of(report);
+    std::erase_if(lines, [](const std::string& line) { return !line.starts_with("test "); });
+    return lines;
+}
+
+std::string masked_durations(const std::string& report) {
+    static const std::array<std::pair<std::regex, const char*>, 3> durations{{
+        {std::regex("finished in [0-9.]+s"), "finished in Ts"},
+        {std::regex("\"seconds\":[0-9.]+"), "\"seconds\":T"},
+        {std::regex(" time=\"[0-9.]+\""), " time=\"T\""},
+    }};
+    std::string text = report;
+    for (const auto& [pattern, replacement] : durations) {
+        text = std::regex_replace(text, pattern, replacement);
+    }
+    return text;
 }
 
 }  // namespace brindlecot::runner::tests

@@ -42,4 +42,10 @@ enum class Stdout { captured, closed_pipe, file, terminal };
 // The lines of `text`, without their line breaks.
 [[nodiscard]] std::vector<std::string> lines_of(std::string_view text);
 
+// The "test NAME ... RESULT" lines of a pretty report.
+[[nodiscard]] std::vector<std::string> check_lines(std::string_view report);
+
+// The report with every duration replaced by T: "finished in Ts", "seconds":T, time="T".
+[[nodiscard]] std::string masked_durations(const std::string& report);
+
 }  // namespace brindlecot::runner::tests

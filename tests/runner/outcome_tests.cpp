@@ -19,35 +19,15 @@ namespace {
 
 using selfcheck::message;
 
-// The report's line for each row of fixture::safe_checks, in table order.
-const std::vector<std::string> safe_check_lines{
-    "test fixture::fails_with_assertion ... FAILED",
-    "test fixture::fails_with_awkward_message ... FAILED",
-    "test fixture::expected::fails_as_it_should ... ok",
-    "test fixture::expected::passes_but_should_fail ... FAILED",
-    "test fixture::ignored_but_fails_when_run ... ignored",
-    "test fixture::passes ... ok",
-    "test fixture::throws::throws_bad_alloc ... FAILED",
-    "test fixture::throws::throws_huge_what ... FAILED",
-    "test fixture::throws::throws_int ... FAILED",
-    "test fixture::throws::throws_runtime_error ... FAILED",
-    "test fixture::fails_with_long_message ... FAILED",
-};
 constexpr std::string_view safe_check_counts =
     "summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out";
-
-std::vector<std::string> check_lines(std::string_view report) {
-    std::vector<std::string> lines = lines_of(report);
-    std::erase_if(lines, [](const std::string& line) { return !line.starts_with("test "); });
-    return lines;
-}
 
 BRINDLECOT_CHECK(every_failure_is_reported_unchanged_and_the_others_run) {
     const Captured run = run_in_process(fixture::safe_checks, {"--test-threads", "1"});
     BC_ASSERT_EQ(run.status, exit_failed);
     BC_ASSERT_EQ(run.err, std::string());
     BC_ASSERT(run.out.starts_with("running 10 checks\n"), run.out.substr(0, 100));
-    BC_ASSERT_EQ(check_lines(run.out), safe_check_lines);
+    BC_ASSERT_EQ(check_lines(run.out), fixture::safe_check_report_lines);
     BC_ASSERT(run.out.find(safe_check_counts) != std::string::npos,
               run.out.substr(run.out.size() - 200));
 
@@ -83,6 +63,13 @@ BRINDLECOT_CHECK(every_failure_is_reported_unchanged_and_the_others_run) {
     BC_ASSERT(run.out.find("failure of fixture::expected::fails_as_it_should") ==
               std::string::npos);
     BC_ASSERT(run.out.find("an ignored check ran") == std::string::npos);
+    // And no failure is told twice.
+    std::size_t blocks = 0;
+    for (std::size_t at = run.out.find("\nfailure of "); at != std::string::npos;
+         at = run.out.find("\nfailure of ", at + 1)) {
+        ++blocks;
+    }
+    BC_ASSERT_EQ(blocks, std::size_t{8});
 }
 
 BRINDLECOT_CHECK(include_ignored_runs_ignored_rows) {
@@ -144,7 +131,7 @@ BRINDLECOT_CHECK(checks_start_in_table_order) {
 
 // Run under ThreadSanitizer, this shows a race in handing out checks or in reporting.
 BRINDLECOT_CHECK(reports_stay_whole_on_four_threads) {
-    std::vector<std::string> expected = safe_check_lines;
+    std::vector<std::string> expected = fixture::safe_check_report_lines;
     std::sort(expected.begin(), expected.end());
     for (int round = 0; round < 50; ++round) {
         const Captured run = run_in_process(fixture::safe_checks, {"--test-threads", "4"});
