@@ -13,10 +13,23 @@
 namespace brindlecot::runner::tests {
 namespace {
 
+// The failure of the check that prints through every stream and aborts: every line
+// it printed is there.
+constexpr std::string_view aborted_failure = R"golden(
+failure of fixture::golden::prints_then_aborts:
+the check's process was killed by SIGABRT (abort)
+standard output:
+line from printf
+line from std::cout
+last words, no line break
+standard error:
+line from std::cerr
+)golden";
+
 // Reports of the whole golden table run with --isolate, so that its crashing check
 // can run: the printed output appears only with the failures, and nothing reaches the
 // runner's standard error. Three checks at a time still report in table order.
-constexpr std::string_view failures_with_output = R"golden(
+const std::string failures_with_output = std::string(R"golden(
 failure of fixture::golden::prints_and_fails at fixture/golden.cpp:12:
 expected 2, got 3
 standard output:
@@ -26,16 +39,8 @@ to <stderr> & beyond
 
 failure of fixture::golden::throws:
 uncaught exception: disk on fire
-
-failure of fixture::golden::prints_then_aborts:
-the check's process was killed by SIGABRT (abort)
-standard output:
-line from printf
-line from std::cout
-last words, no line break
-standard error:
-line from std::cerr
-
+)golden") + std::string(aborted_failure) +
+                                         R"golden(
 summary: FAILED. 3 passed, 3 failed, 1 ignored, 18 filtered out; finished in Ts
 )golden";
 
@@ -47,9 +52,9 @@ test fixture::golden::ignored ... ignored
 test fixture::golden::fails_as_expected ... ok
 test fixture::golden::throws ... FAILED
 test fixture::golden::prints_then_aborts ... FAILED
-)golden") + std::string(failures_with_output);
+)golden") + failures_with_output;
 
-const std::string terse_golden = "running 6 checks\n..Fi.FF\n" + std::string(failures_with_output);
+const std::string terse_golden = "running 6 checks\n..Fi.FF\n" + failures_with_output;
 
 constexpr std::string_view json_golden =
     R"golden({"event":"run_started","to_run":6,"filtered_out":18}
@@ -182,20 +187,11 @@ BRINDLECOT_CHECK(a_crash_loses_nothing_printed_before_it) {
     const Captured run = run_fixture_program(
         {"--isolate", "--exact", "fixture::golden::prints_then_aborts"}, Stdout::file);
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
-    BC_ASSERT_EQ(masked_durations(run.out), std::string(R"golden(running 1 check
-test fixture::golden::prints_then_aborts ... FAILED
-
-failure of fixture::golden::prints_then_aborts:
-the check's process was killed by SIGABRT (abort)
-standard output:
-line from printf
-line from std::cout
-last words, no line break
-standard error:
-line from std::cerr
-
-summary: FAILED. 0 passed, 1 failed, 0 ignored, 24 filtered out; finished in Ts
-)golden"));
+    BC_ASSERT_EQ(masked_durations(run.out),
+                 "running 1 check\ntest fixture::golden::prints_then_aborts ... FAILED\n" +
+                     std::string(aborted_failure) +
+                     "\nsummary: FAILED. 0 passed, 1 failed, 0 ignored, 24 filtered out; "
+                     "finished in Ts\n");
     BC_ASSERT_EQ(run.err, std::string());
 }
 
