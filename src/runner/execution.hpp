@@ -10,13 +10,20 @@
 namespace brindlecot::runner {
 
 // Runs the checks in this process on up to `threads` threads, the calling thread
-// being one of them; with one thread, or one check, no thread is started.
+// being one of them; with one thread, or one check, no thread is started. What a check
+// prints goes straight through, flushed before its outcome is recorded.
 void run_in_process(Recorder& recorder, std::size_t threads);
 
-// Runs each check in a child process of its own, up to `parallel` at a time, from the
-// calling thread. A child that dies by a signal, exits before reporting or (with a
-// timeout) runs too long fails its check.
-void run_isolated(Recorder& recorder, std::size_t parallel,
-                  std::optional<std::chrono::microseconds> timeout);
+struct Isolation {
+    std::size_t parallel = 1;  // children at a time
+    std::optional<std::chrono::microseconds> timeout;
+    bool capture = true;  // false: the children's output goes straight through
+};
+
+// Runs each check in a child process of its own from the calling thread. A child that
+// dies by a signal, exits before reporting or (with a timeout) runs too long fails its
+// check. The child's standard output and error are unbuffered, so that a crash loses
+// none of it, and captured into the outcome unless told otherwise.
+void run_isolated(Recorder& recorder, const Isolation& isolation);
 
 }  // namespace brindlecot::runner

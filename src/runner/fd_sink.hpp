@@ -1,7 +1,7 @@
 #pragma once
-// Writing whole texts to file descriptors.
+// Writing whole texts to file descriptors (POSIX).
 
-#include "runner/runner.hpp"
+#include "runner/sink.hpp"
 
 #include <string_view>
 

@@ -20,4 +20,10 @@ inline void append_hex(std::string& out, std::uint32_t value, int digits) {
     }
 }
 
+// Appends the four characters \xNN for a byte the runner cannot show as it is.
+inline void append_byte_escape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    append_hex(out, byte, 2);
+}
+
 }  // namespace brindlecot::runner

@@ -1,11 +1,10 @@
 // The formats meant for people: pretty, a line per check, and terse, a character per
-// check. Both end with every failure's message, as the check gave it, and a summary.
+// check. Both end with every failure's message, as the check gave it, followed by what
+// the check printed when that was captured, and a summary.
 
 #include "runner/report.hpp"
 #include "runner/report_text.hpp"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,9 +75,6 @@ public:
         if (marks_on_line_ != 0) {
             text += '\n';
         }
-        // Table order, whichever thread finished first.
-        std::sort(failures_.begin(), failures_.end(),
-                  [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
         for (const auto& [entry, outcome] : failures_) {
             text += "\nfailure of ";
             text += entry->name;
@@ -86,9 +82,14 @@ public:
                 text += " at " + outcome.file + ':' + std::to_string(outcome.line);
             }
             text += ":\n";
-            text += outcome.message;
-            if (!outcome.message.ends_with('\n')) {
-                text += '\n';
+            append_lines(text, outcome.message);
+            if (!outcome.captured_out.empty()) {
+                text += "standard output:\n";
+                append_lines(text, outcome.captured_out);
+            }
+            if (!outcome.captured_err.empty()) {
+                text += "standard error:\n";
+                append_lines(text, outcome.captured_err);
             }
         }
         text += "\nsummary: ";
@@ -105,6 +106,14 @@ public:
     }
 
 private:
+    // `lines` as they are, ending in a line break.
+    static void append_lines(std::string& text, std::string_view lines) {
+        text += lines;
+        if (!lines.ends_with('\n')) {
+            text += '\n';
+        }
+    }
+
     void colored(std::string& text, std::string_view word, std::string_view color) const {
         if (color_) {
             text += color;

@@ -1,6 +1,8 @@
 #include "runner/execution.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -8,9 +10,20 @@
 namespace brindlecot::runner {
 namespace {
 
+// The report is written past the standard streams' buffers; what a check printed
+// through them must come out before its result line, not after the summary.
+void flush_standard_streams() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+}
+
 void work(Recorder& recorder) {
-    while (const CheckEntry* entry = recorder.start_next()) {
-        recorder.finish(*entry, run_check(*entry));
+    while (const std::optional<Task> task = recorder.start_next()) {
+        Outcome outcome = run_check(*task->entry);
+        flush_standard_streams();
+        recorder.finish(*task, std::move(outcome));
     }
 }
 

@@ -2,7 +2,9 @@
 //   {"event":"run_started","to_run":2,"filtered_out":1}
 //   {"event":"check_started","name":"a::b"}
 //   {"event":"check_finished","name":"a::b","outcome":"failed","seconds":0.0012,
-//    "message":"...","file":"src/a.cpp","line":12}       (message, file, line: failures)
+//    "message":"...","file":"src/a.cpp","line":12,"stdout":"...","stderr":"..."}
+//   (message, file and line for failures; stdout and stderr for failures whose output
+//   was captured, when not empty)
 //   {"event":"run_finished","outcome":"failed","passed":1,"failed":1,"ignored":1,
 //    "filtered_out":1,"seconds":0.0031}
 
@@ -87,6 +89,12 @@ public:
             line.text(outcome.message, "message");
             if (!outcome.file.empty()) {
                 line.text(outcome.file, "file").count(outcome.line, "line");
+            }
+            if (!outcome.captured_out.empty()) {
+                line.text(outcome.captured_out, "stdout");
+            }
+            if (!outcome.captured_err.empty()) {
+                line.text(outcome.captured_err, "stderr");
             }
         }
         line.write_to(out_);

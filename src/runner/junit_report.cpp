@@ -6,6 +6,8 @@
 //       <testcase name="c" classname="a" time="0.0004">
 //         <failure message="first line of the message">the whole message
 //   at src/a.cpp:12</failure>
+//         <system-out>what it printed, when captured</system-out>
+//         <system-err>likewise</system-err>
 //       </testcase>
 //       <testcase name="d" classname="a" time="0"><skipped/></testcase>
 //     </testsuite>
@@ -16,8 +18,6 @@
 #include "runner/report.hpp"
 #include "runner/report_text.hpp"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +37,6 @@ public:
     }
 
     void run_finished(const Tally& tally) override {
-        std::sort(finished_.begin(), finished_.end(),
-                  [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
         std::string counts = " tests=\"" + std::to_string(finished_.size()) + "\" failures=\"" +
                              std::to_string(tally.failed) + "\" errors=\"0\" skipped=\"" +
                              std::to_string(tally.ignored) + "\" time=\"" +
@@ -91,7 +89,20 @@ private:
             append_xml_escaped(xml, outcome.file + ':' + std::to_string(outcome.line),
                                XmlPlace::content);
         }
-        xml += "</failure>\n    </testcase>\n";
+        xml += "</failure>\n";
+        for (const auto& [element, text] : {std::pair{"system-out", &outcome.captured_out},
+                                            std::pair{"system-err", &outcome.captured_err}}) {
+            if (!text->empty()) {
+                xml += "      <";
+                xml += element;
+                xml += '>';
+                append_xml_escaped(xml, *text, XmlPlace::content);
+                xml += "</";
+                xml += element;
+                xml += ">\n";
+            }
+        }
+        xml += "    </testcase>\n";
     }
 
     Sink& out_;

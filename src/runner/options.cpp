@@ -1,5 +1,7 @@
 #include "runner/options.hpp"
 
+#include "runner/hex_digits.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,7 +14,6 @@ namespace {
 // An argument as an error line quotes it: control bytes spelled out so that the
 // line stays one line.
 std::string quoted(std::string_view argument) {
-    constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "'";
     for (const char c : argument) {
         const auto byte = static_cast<unsigned char>(c);
@@ -21,9 +22,7 @@ std::string quoted(std::string_view argument) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
+            append_byte_escape(out, byte);
         } else {
             out += c;
         }
@@ -116,7 +115,7 @@ struct OptionSpec {
                                         std::string_view option);
 };
 
-constexpr std::array<OptionSpec, 10> option_specs{{
+constexpr std::array<OptionSpec, 11> option_specs{{
     {"--exact", "", Takes::nothing,
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.exact = true;
@@ -175,6 +174,11 @@ constexpr std::array<OptionSpec, 10> option_specs{{
              return bad_value(value, option, "seconds above 0, such as 30 or 0.5");
          }
          o.isolate = true;
+         return std::nullopt;
+     }},
+    {"--nocapture", "", Takes::nothing,
+     [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
+         o.nocapture = true;
          return std::nullopt;
      }},
     {"--help", "-h", Takes::nothing, nullptr},
@@ -255,7 +259,15 @@ std::string usage_text(std::string_view program) {
         "                       crashes, aborts or exits fails alone, naming the cause\n"
         "  --timeout SECONDS    fail a check still running after SECONDS (such as 30 or\n"
         "                       0.5) and kill it; implies --isolate\n"
+        "  --nocapture          under --isolate, let each check's output through as it is\n"
+        "                       written instead of capturing it\n"
         "  -h, --help           print this help and exit\n"
+        "\n"
+        "Output of the checks: run in this process, what a check prints goes straight\n"
+        "through and is flushed before its result line. Under --isolate it is captured\n"
+        "through pipes, unbuffered, so a crash loses none of it, and shown with the\n"
+        "check's failure (JSON: fields stdout and stderr; JUnit: system-out and\n"
+        "system-err); a passing check's output is shown only with --nocapture.\n"
         "\n"
         "Exit status: 0 when every selected check passed (or none was selected), 101 when\n"
         "any failed or the command line was rejected.\n";

@@ -26,6 +26,7 @@ struct Options {
     ColorChoice color = ColorChoice::automatic;
     bool isolate = false;
     std::optional<std::chrono::microseconds> timeout;  // implies isolate
+    bool nocapture = false;  // an isolated check's output streams through instead
 };
 
 struct HelpRequest {};

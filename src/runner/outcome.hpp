@@ -19,6 +19,10 @@ struct Outcome {
     std::string file;     // where the failing assertion stands, when known
     std::uint32_t line = 0;
     std::chrono::microseconds duration{0};
+    // What the check wrote to standard output and standard error, when it ran in a
+    // child process whose output was captured.
+    std::string captured_out;
+    std::string captured_err;
 
     [[nodiscard]] static Outcome failure(std::string why) {
         Outcome outcome;

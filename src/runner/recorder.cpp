@@ -1,58 +1,61 @@
 #include "runner/recorder.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace brindlecot::runner {
 
-Recorder::Recorder(std::span<const CheckEntry* const> selected, std::size_t filtered_out,
-                   bool include_ignored, Reporter& reporter)
-    : selected_(selected), include_ignored_(include_ignored), reporter_(reporter) {
-    runnable_ = static_cast<std::size_t>(
-        std::count_if(selected.begin(), selected.end(),
-                      [this](const CheckEntry* entry) { return should_run(*entry); }));
-    tally_.filtered_out = filtered_out;
-    start_ = std::chrono::steady_clock::now();
-    reporter_.run_started(runnable_, filtered_out);
+Recorder::Recorder(const Selection& selection, Reporter& reporter)
+    : selection_(selection),
+      reporter_(reporter),
+      finished_(selection.rows.size()),
+      start_(std::chrono::steady_clock::now()) {
+    tally_.filtered_out = selection.filtered_out;
+    reporter_.run_started(selection.to_run, selection.filtered_out);
+    report_ready();
 }
 
-bool Recorder::should_run(const CheckEntry& entry) const noexcept {
-    return !entry.ignored || include_ignored_;
-}
-
-const CheckEntry* Recorder::start_next() {
+std::optional<Task> Recorder::start_next() {
     const std::lock_guard lock(mutex_);
-    for (; next_ < selected_.size(); ++next_) {
-        const CheckEntry& entry = *selected_[next_];
-        if (should_run(entry)) {
-            ++next_;
-            reporter_.check_started(entry);
-            return &entry;
+    for (; next_to_start_ < selection_.rows.size(); ++next_to_start_) {
+        const SelectedRow& row = selection_.rows[next_to_start_];
+        if (row.run) {
+            reporter_.check_started(*row.entry);
+            return Task{next_to_start_++, row.entry};
         }
-        Outcome ignored;
-        ignored.verdict = Verdict::ignored;
-        count(ignored);
-        reporter_.check_finished(entry, ignored);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-void Recorder::finish(const CheckEntry& entry, const Outcome& outcome) {
+void Recorder::finish(const Task& task, Outcome outcome) {
     const std::lock_guard lock(mutex_);
-    count(outcome);
-    reporter_.check_finished(entry, outcome);
+    finished_[task.slot] = std::move(outcome);
+    report_ready();
 }
 
-void Recorder::count(const Outcome& outcome) {
-    switch (outcome.verdict) {
-        case Verdict::passed:
-            ++tally_.passed;
-            break;
-        case Verdict::failed:
-            ++tally_.failed;
-            break;
-        case Verdict::ignored:
-            ++tally_.ignored;
-            break;
+// Passes on every outcome that no unfinished check comes before.
+void Recorder::report_ready() {
+    for (; next_to_report_ < selection_.rows.size(); ++next_to_report_) {
+        const SelectedRow& row = selection_.rows[next_to_report_];
+        std::optional<Outcome>& outcome = finished_[next_to_report_];
+        if (row.run && !outcome) {
+            return;
+        }
+        if (!row.run) {
+            outcome.emplace().verdict = Verdict::ignored;
+        }
+        switch (outcome->verdict) {
+            case Verdict::passed:
+                ++tally_.passed;
+                break;
+            case Verdict::failed:
+                ++tally_.failed;
+                break;
+            case Verdict::ignored:
+                ++tally_.ignored;
+                break;
+        }
+        reporter_.check_finished(*row.entry, *outcome);
+        outcome.reset();  // a long message or capture is not kept for the rest of the run
     }
 }
 

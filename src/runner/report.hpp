@@ -2,9 +2,8 @@
 // The report of a run: the events every format hears of, and the formats.
 
 #include "runner/check.hpp"
-#include "runner/options.hpp"
 #include "runner/outcome.hpp"
-#include "runner/runner.hpp"
+#include "runner/sink.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -21,9 +20,10 @@ struct Tally {
     std::chrono::microseconds duration{0};
 };
 
-// Hears of a run's events one at a time, in the order they happen: the run's start
-// (with the number of checks to run, ignored ones not counted), each check's start (in
-// table order) and end (as it finishes; ignored checks only end), the run's end.
+// Hears of a run's events one at a time: the run's start (with the number of checks to
+// run, ignored ones not counted), each check's start as it is handed out and its end,
+// both in table order (ignored checks only end), and the run's end. A check's end is
+// told once every earlier check has ended, whichever finished first.
 class Reporter {
 public:
     Reporter() = default;

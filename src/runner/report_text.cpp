@@ -1,17 +1,11 @@
 #include "runner/report_text.hpp"
 
+#include "runner/hex_digits.hpp"
+
 #include <cstdint>
 
 namespace brindlecot::runner {
 namespace {
-
-constexpr char hex_digits[] = "0123456789abcdef";
-
-void append_byte_escape(std::string& out, unsigned char byte) {
-    out += "\\x";
-    out += hex_digits[byte >> 4];
-    out += hex_digits[byte & 0xF];
-}
 
 // The length of the well-formed UTF-8 sequence at the start of `text` and the code
 // point it encodes, or a length of 0 when the first byte starts none.
@@ -101,8 +95,7 @@ void append_json_string_body(std::string& out, std::string_view text) {
                 default:
                     if (c < 0x20) {
                         out += "\\u00";
-                        out += hex_digits[c >> 4];
-                        out += hex_digits[c & 0xF];
+                        append_hex(out, static_cast<std::uint32_t>(c), 2);
                     } else {
                         out += sequence;
                     }

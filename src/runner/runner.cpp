@@ -1,37 +1,23 @@
+// The run as a pipeline: parse the command line, select the rows, run them in this
+// process or in child processes, report each outcome in table order, and end with the
+// exit status.
+
 #include "runner/runner.hpp"
 
 #include "runner/execution.hpp"
-#include "runner/fd_sink.hpp"
 #include "runner/options.hpp"
 #include "runner/recorder.hpp"
 #include "runner/report.hpp"
+#include "runner/selection.hpp"
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
 #include <variant>
-#include <vector>
-
-#include <unistd.h>
 
 namespace brindlecot::runner {
 namespace {
-
-bool selected(const CheckEntry& entry, const Options& options) {
-    const auto matches = [&](std::string_view filter) {
-        return options.exact ? entry.name == filter
-                             : entry.name.find(filter) != std::string_view::npos;
-    };
-    const auto contains = [&](std::string_view pattern) {
-        return entry.name.find(pattern) != std::string_view::npos;
-    };
-    return (options.filters.empty() ||
-            std::any_of(options.filters.begin(), options.filters.end(), matches)) &&
-           std::none_of(options.skips.begin(), options.skips.end(), contains);
-}
 
 std::unique_ptr<Reporter> make_reporter(const Options& options, const Console& console) {
     const bool color =
@@ -50,30 +36,22 @@ std::unique_ptr<Reporter> make_reporter(const Options& options, const Console& c
     return make_junit_reporter(console.out, console.program);
 }
 
-int run_selected(std::span<const CheckEntry> table, const Options& options,
-                 const Console& console) {
-    std::vector<const CheckEntry*> chosen;
-    for (const CheckEntry& entry : table) {
-        if (selected(entry, options)) {
-            chosen.push_back(&entry);
-        }
+void list(const Selection& selection, Sink& out) {
+    std::string names;
+    for (const SelectedRow& row : selection.rows) {
+        names += row.entry->name;
+        names += '\n';
     }
-    if (options.list) {
-        std::string names;
-        for (const CheckEntry* entry : chosen) {
-            names += entry->name;
-            names += '\n';
-        }
-        console.out.write(names);
-        return exit_passed;
-    }
+    out.write(names);
+}
 
+int run_selected(const Selection& selection, const Options& options, const Console& console) {
     const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
-    Recorder recorder(chosen, table.size() - chosen.size(), options.include_ignored, *reporter);
+    Recorder recorder(selection, *reporter);
     const std::size_t threads =
         options.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     if (options.isolate) {
-        run_isolated(recorder, threads, options.timeout);
+        run_isolated(recorder, {threads, options.timeout, !options.nocapture});
     } else {
         run_in_process(recorder, threads);
     }
@@ -95,32 +73,19 @@ int run(std::span<const CheckEntry> table, std::span<const std::string_view> arg
             console.out.write(usage_text(console.program));
             return exit_passed;
         }
-        return run_selected(table, std::get<Options>(parsed), console);
+        const Options& options = std::get<Options>(parsed);
+        const Selection selection = select(table, options);
+        if (options.list) {
+            list(selection, console.out);
+            return exit_passed;
+        }
+        return run_selected(selection, options, console);
     } catch (const std::exception& e) {
         console.err.write(std::string("error: the runner itself failed: ") + e.what() + '\n');
     } catch (...) {
         console.err.write("error: the runner itself failed\n");
     }
     return exit_failed;
-}
-
-int run(std::span<const CheckEntry> table, int argc, const char* const* argv) {
-    // A reader that goes away must end the report, not the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    FdSink out(STDOUT_FILENO);
-    FdSink err(STDERR_FILENO);
-
-    std::string_view program = "checks";
-    std::vector<std::string_view> arguments;
-    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
-        program = argv[0];
-        program.remove_prefix(std::min(program.size(), program.rfind('/') + 1));
-        arguments.assign(argv + 1, argv + argc);
-    }
-    const char* no_color = std::getenv("NO_COLOR");
-    const Console console{out, err, program, ::isatty(STDOUT_FILENO) == 1,
-                          no_color != nullptr && *no_color != '\0'};
-    return run(table, arguments, console);
 }
 
 }  // namespace brindlecot::runner

@@ -2,6 +2,7 @@
 // A test runner for constant tables of checks.
 
 #include "runner/check.hpp"
+#include "runner/sink.hpp"
 
 #include <span>
 #include <string_view>
@@ -12,16 +13,6 @@ namespace brindlecot::runner {
 // line was rejected.
 inline constexpr int exit_passed = 0;
 inline constexpr int exit_failed = 101;
-
-// Where report text goes. Writes may come from several threads, but never at once.
-class Sink {
-public:
-    Sink() = default;
-    Sink(const Sink&) = delete;
-    Sink& operator=(const Sink&) = delete;
-    virtual ~Sink() = default;
-    virtual void write(std::string_view text) = 0;
-};
 
 // What a run takes from its process besides the arguments.
 struct Console {

@@ -41,25 +41,27 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
 }};
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
-    const Captured run =
-        run_fixture_program({"--isolate", "--timeout", "1", "--test-threads", "2"});
+    const Captured run = run_fixture_program(
+        {"--isolate", "--timeout", "1", "--test-threads", "2", "--skip", "golden"});
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
 
+    // Every check once, in table order although two ran at a time; the in-process checks
+    // fare as they do without isolation.
+    std::vector<std::string> lines = fixture::safe_check_report_lines;
     for (const auto& [name, reason] : crashes) {
-        BC_ASSERT(run.out.find("test " + std::string(name) + " ... FAILED\n") != std::string::npos,
-                  name);
+        lines.push_back("test " + std::string(name) + " ... FAILED");
+    }
+    BC_ASSERT_EQ(check_lines(run.out), lines);
+    for (const auto& [name, reason] : crashes) {
         const std::string block = failure_block(run.out, name);
         BC_ASSERT(block.find(reason) != std::string::npos, name, " should say ", reason,
                   ", says: ", block);
     }
-    // The in-process checks fare as they do without isolation.
-    BC_ASSERT(run.out.find("test fixture::passes ... ok\n") != std::string::npos);
-    BC_ASSERT(run.out.find("test fixture::expected::fails_as_it_should ... ok\n") !=
-              std::string::npos);
     BC_ASSERT(
         failure_block(run.out, "fixture::throws::throws_runtime_error").ends_with("disk on fire"));
-    BC_ASSERT(run.out.find("summary: FAILED. 2 passed, 15 failed, 1 ignored, 0 filtered out") !=
-                  std::string::npos,
+    BC_ASSERT(masked_durations(run.out).ends_with(
+                  "\nsummary: FAILED. 2 passed, 15 failed, 1 ignored, 7 filtered out; "
+                  "finished in Ts\n"),
               run.out.substr(run.out.rfind("summary")));
 }
 
@@ -79,7 +81,8 @@ std::map<std::string, JsonObject> outcomes_of(const Captured& run) {
 
 BRINDLECOT_CHECK(isolated_outcomes_match_in_process_outcomes) {
     // The long message does not fit a pipe at once; the awkward one has every kind of byte.
-    const std::vector<std::string> safe_only{"--format", "json", "--skip", "crash"};
+    const std::vector<std::string> safe_only{"--format", "json",   "--skip",
+                                             "crash",    "--skip", "golden"};
     std::vector<std::string> isolated = safe_only;
     isolated.emplace_back("--isolate");
     const std::map<std::string, JsonObject> direct = outcomes_of(run_fixture_program(safe_only));
@@ -146,14 +149,18 @@ BRINDLECOT_CHECK(program_exit_statuses_and_list) {
     for (const CheckEntry& entry : fixture::crashing_checks) {
         names += std::string(entry.name) + '\n';
     }
+    for (const CheckEntry& entry : fixture::golden::checks) {
+        names += std::string(entry.name) + '\n';
+    }
     BC_ASSERT_EQ(listed.out, names);
 }
 
 BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     const std::array<std::pair<std::vector<std::string>, int>, 4> cases{{
         {{"--exact", "fixture::passes"}, exit_passed},
-        {{"--skip", "crash"}, exit_failed},
-        {{"--skip", "crash", "--format", "junit", "--test-threads", "4"}, exit_failed},
+        {{"--skip", "golden", "--skip", "crash"}, exit_failed},
+        {{"--skip", "golden", "--skip", "crash", "--format", "junit", "--test-threads", "4"},
+         exit_failed},
         {{"--isolate", "--skip", "hangs"}, exit_failed},
     }};
     for (const auto& [arguments, status] : cases) {
@@ -163,12 +170,41 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }
 }
 
+struct NoColorCase {
+    std::vector<std::string> variables;
+    bool colored;
+};
+
+// NO_COLOR as the process's own entry reads it: only a value that is set and not empty
+// turns the colour of a terminal off.
+BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
+    const std::array<NoColorCase, 4> cases{{
+        {{}, true},
+        {{"NO_COLOR="}, true},
+        {{"NO_COLOR=1"}, false},
+        {{"NO_COLOR=0"}, false},
+    }};
+    for (const NoColorCase& c : cases) {
+        const std::string what = c.variables.empty() ? "NO_COLOR unset" : c.variables.front();
+        const Captured run =
+            run_fixture_program({"--exact", "fixture::passes"}, Stdout::terminal, c.variables);
+        BC_ASSERT_EQ(run.status, exit_passed, what, ": ", run.err);
+        const std::string ok = c.colored ? "\x1b[32mok\x1b[0m" : "ok";
+        BC_ASSERT_EQ(masked_durations(run.out),
+                     "running 1 check\r\ntest fixture::passes ... " + ok +
+                         "\r\n\r\nsummary: " + ok +
+                         ". 1 passed, 0 failed, 0 ignored, 24 filtered out; finished in Ts\r\n",
+                     what);
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
     BRINDLECOT_CHECK_ROW("runner::process::", isolated_outcomes_match_in_process_outcomes),
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+    BRINDLECOT_CHECK_ROW("runner::process::", no_color_set_and_not_empty_turns_colour_off),
 };
 
 }  // namespace

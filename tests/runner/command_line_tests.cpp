@@ -2,10 +2,13 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
+#include "runner/options.hpp"
 #include "selfcheck/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +71,36 @@ BRINDLECOT_CHECK(bad_command_lines_are_rejected_in_one_line) {
     }
 }
 
+struct TimeoutCase {
+    std::string_view value;
+    std::optional<std::int64_t> microseconds;  // none: rejected
+};
+
+// --timeout at the edges of what it reads: nine whole digits, six decimals.
+BRINDLECOT_CHECK(timeout_takes_up_to_nine_whole_digits_and_six_decimals) {
+    const std::array<TimeoutCase, 9> cases{{
+        {"999999999", 999'999'999'000'000},
+        {"999999999.999999", 999'999'999'999'999},
+        {"000000001", 1'000'000},
+        {"0.000001", 1},
+        {"1.5", 1'500'000},
+        {"1000000000", std::nullopt},
+        {"0999999999", std::nullopt},
+        {"0.0000001", std::nullopt},
+        {"1.1234567", std::nullopt},
+    }};
+    for (const TimeoutCase& c : cases) {
+        const std::array<std::string_view, 2> arguments{"--timeout", c.value};
+        const ParsedCommandLine parsed = parse_command_line(arguments);
+        const auto* options = std::get_if<Options>(&parsed);
+        BC_ASSERT_EQ(options != nullptr, c.microseconds.has_value(), c.value);
+        if (options != nullptr) {
+            BC_ASSERT(options->timeout.has_value() && options->isolate, c.value);
+            BC_ASSERT_EQ(options->timeout->count(), *c.microseconds, c.value);
+        }
+    }
+}
+
 BRINDLECOT_CHECK(help_prints_usage_and_exits_zero) {
     for (const std::string_view flag : {"-h", "--help"}) {
         const Captured run = run_in_process(fixture::safe_checks, {"alpha", flag, "--bogus"});
@@ -76,7 +109,7 @@ BRINDLECOT_CHECK(help_prints_usage_and_exits_zero) {
         BC_ASSERT(run.out.starts_with("Usage: fixture "), flag, ": ", run.out);
         for (const std::string_view option :
              {"--exact", "--skip", "--list", "--include-ignored", "--test-threads", "--format",
-              "--color", "--isolate", "--timeout", "NO_COLOR", "101"}) {
+              "--color", "--isolate", "--timeout", "--nocapture", "NO_COLOR", "101"}) {
             BC_ASSERT(run.out.find(option) != std::string::npos, "usage lacks ", option);
         }
     }
@@ -121,28 +154,33 @@ BRINDLECOT_CHECK(value_options_take_both_spellings) {
         named_checks, {"--format=terse", "--color=never", "--test-threads=2", "--skip=alpha"});
     BC_ASSERT_EQ(spaced.status, exit_passed, spaced.err);
     BC_ASSERT_EQ(joined.status, exit_passed, joined.err);
-    BC_ASSERT(spaced.out.starts_with("running 2 checks\n..\n"), spaced.out);
-    BC_ASSERT(joined.out.starts_with("running 2 checks\n..\n"), joined.out);
-    BC_ASSERT(joined.out.find("2 passed, 0 failed, 0 ignored, 2 filtered out") != std::string::npos,
-              joined.out);
+    const std::string report =
+        "running 2 checks\n..\n\nsummary: ok. 2 passed, 0 failed, 0 ignored, 2 filtered out; "
+        "finished in Ts\n";
+    BC_ASSERT_EQ(masked_durations(spaced.out), report);
+    BC_ASSERT_EQ(masked_durations(joined.out), report);
 }
 
 BRINDLECOT_CHECK(running_nothing_passes) {
     const Captured none = run_in_process(named_checks, {"no such check"});
     BC_ASSERT_EQ(none.status, exit_passed);
-    BC_ASSERT(none.out.find("0 passed, 0 failed, 0 ignored, 4 filtered out") != std::string::npos,
-              none.out);
+    BC_ASSERT_EQ(masked_durations(none.out),
+                 std::string("running 0 checks\n\nsummary: ok. 0 passed, 0 failed, 0 ignored, 4 "
+                             "filtered out; finished in Ts\n"));
     const Captured empty = run_in_process(std::span<const CheckEntry>{}, {});
     BC_ASSERT_EQ(empty.status, exit_passed);
     const Captured only_ignored = run_in_process(fixture::safe_checks, {"ignored"});
     BC_ASSERT_EQ(only_ignored.status, exit_passed, only_ignored.out);
-    BC_ASSERT(only_ignored.out.find("test fixture::ignored_but_fails_when_run ... ignored\n") !=
-                  std::string::npos,
-              only_ignored.out);
+    BC_ASSERT_EQ(masked_durations(only_ignored.out),
+                 std::string("running 0 checks\ntest fixture::ignored_but_fails_when_run ... "
+                             "ignored\n\nsummary: ok. 0 passed, 0 failed, 1 ignored, 10 filtered "
+                             "out; finished in Ts\n"));
 }
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::command_line::", bad_command_lines_are_rejected_in_one_line),
+    BRINDLECOT_CHECK_ROW("runner::command_line::",
+                         timeout_takes_up_to_nine_whole_digits_and_six_decimals),
     BRINDLECOT_CHECK_ROW("runner::command_line::", help_prints_usage_and_exits_zero),
     BRINDLECOT_CHECK_ROW("runner::command_line::",
                          filters_exact_and_skip_select_names_in_table_order),

@@ -8,11 +8,14 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -91,6 +94,21 @@ inline constexpr std::array safe_checks{
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_long_message),
 };
 
+// The pretty report's line for each row of safe_checks, in table order.
+inline const std::vector<std::string> safe_check_report_lines{
+    "test fixture::fails_with_assertion ... FAILED",
+    "test fixture::fails_with_awkward_message ... FAILED",
+    "test fixture::expected::fails_as_it_should ... ok",
+    "test fixture::expected::passes_but_should_fail ... FAILED",
+    "test fixture::ignored_but_fails_when_run ... ignored",
+    "test fixture::passes ... ok",
+    "test fixture::throws::throws_bad_alloc ... FAILED",
+    "test fixture::throws::throws_huge_what ... FAILED",
+    "test fixture::throws::throws_int ... FAILED",
+    "test fixture::throws::throws_runtime_error ... FAILED",
+    "test fixture::fails_with_long_message ... FAILED",
+};
+
 // The sanitizers would report these faults themselves before the hardware does; what
 // is tested here is the signal reaching the runner.
 #define BRINDLECOT_FIXTURE_UNSANITIZED __attribute__((no_sanitize("address", "undefined")))
@@ -149,6 +167,58 @@ BRINDLECOT_CHECK(hangs) {
 }
 
 #undef BRINDLECOT_FIXTURE_UNSANITIZED
+
+// A small table with one check of each kind a report shows, printing ones among them,
+// for the whole-report comparisons; only for the child-process fixture program.
+namespace golden {
+
+BRINDLECOT_CHECK(passes) {}
+
+BRINDLECOT_CHECK(prints_and_passes) {
+    std::printf("printed by a passing check\n");
+    std::cout << "also printed by a passing check\n";
+}
+
+BRINDLECOT_CHECK(prints_and_fails) {
+    std::printf("printed before failing, ");
+    std::cout << "no line break";
+    std::cerr << "to <stderr> & beyond\n";
+    throw Failure("expected 2, got 3", "fixture/golden.cpp", 12);
+}
+
+BRINDLECOT_CHECK(ignored) {
+    throw Failure("an ignored check ran", "fixture/golden.cpp", 20);
+}
+
+BRINDLECOT_CHECK(fails_as_expected) {
+    throw Failure("expected", "fixture/golden.cpp", 24);
+}
+
+BRINDLECOT_CHECK(throws) {
+    throw std::runtime_error("disk on fire");
+}
+
+// Every stream the check prints through loses its buffer when the process aborts.
+BRINDLECOT_CHECK(prints_then_aborts) {
+    std::printf("line from printf\n");
+    std::cout << "line from std::cout\n";
+    std::cerr << "line from std::cerr\n";
+    std::printf("last words, no line break");
+    std::abort();
+}
+
+inline constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("fixture::golden::", passes),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_and_passes),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_and_fails),
+    CheckEntry{"fixture::golden::ignored", ignored_source, true, false, CheckKind::unit, &ignored},
+    CheckEntry{"fixture::golden::fails_as_expected", fails_as_expected_source, false, true,
+               CheckKind::unit, &fails_as_expected},
+    BRINDLECOT_CHECK_ROW("fixture::golden::", throws),
+    BRINDLECOT_CHECK_ROW("fixture::golden::", prints_then_aborts),
+};
+
+}  // namespace golden
 
 // Only for the child-process fixture program, and only under --isolate.
 inline constexpr std::array crashing_checks{

@@ -6,10 +6,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <regex>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>  // posix_openpt, grantpt, unlockpt, ptsname
 #include <sys/wait.h>
 #include <unistd.h>  // environ
 
@@ -29,21 +33,23 @@ private:
     throw Failure(what, __FILE__, __LINE__);
 }
 
-// The environment of this process with the sanitizer options the fixture needs.
-std::vector<std::string> fixture_environment() {
+// The environment of this process with the sanitizer options the fixture needs, without
+// NO_COLOR, and with `variables`.
+std::vector<std::string> fixture_environment(const std::vector<std::string>& variables) {
     constexpr std::string_view keep_signals =
         "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:allow_user_segv_handler=1";
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable = *entry;
         if (!variable.starts_with("ASAN_OPTIONS=") && !variable.starts_with("TSAN_OPTIONS=") &&
-            !variable.starts_with("UBSAN_OPTIONS=")) {
+            !variable.starts_with("UBSAN_OPTIONS=") && !variable.starts_with("NO_COLOR=")) {
             environment.emplace_back(variable);
         }
     }
     for (const std::string_view name : {"ASAN_OPTIONS=", "TSAN_OPTIONS=", "UBSAN_OPTIONS="}) {
         environment.push_back(std::string(name) + std::string(keep_signals));
     }
+    environment.insert(environment.end(), variables.begin(), variables.end());
     return environment;
 }
 
@@ -71,21 +77,50 @@ Captured run_in_process(std::span<const CheckEntry> table, std::vector<std::stri
     return captured;
 }
 
-Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout out) {
+// A pseudo-terminal: the parent's end to read, the child's end to write as its stdout.
+std::array<int, 2> open_terminal() {
+    const int parent = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (parent < 0 || ::grantpt(parent) != 0 || ::unlockpt(parent) != 0) {
+        fail(std::string("pseudo-terminal: ") + std::strerror(errno));
+    }
+    const int child = ::open(::ptsname(parent), O_WRONLY | O_NOCTTY);
+    if (child < 0) {
+        fail(std::string("pseudo-terminal: ") + std::strerror(errno));
+    }
+    return {parent, child};
+}
+
+Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout out,
+                             const std::vector<std::string>& variables) {
     std::vector<std::string> argv_texts{BRINDLECOT_RUNNER_FIXTURE};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = fixture_environment();
+    std::vector<std::string> environment = fixture_environment(variables);
     const std::vector<char*> argv = pointers_to(argv_texts);
     const std::vector<char*> envp = pointers_to(environment);
 
     std::array<int, 2> out_pipe{};
     std::array<int, 2> err_pipe{};
-    if (::pipe(out_pipe.data()) != 0 || ::pipe(err_pipe.data()) != 0) {
+    if (out == Stdout::terminal) {
+        out_pipe = open_terminal();
+    } else if (::pipe(out_pipe.data()) != 0) {
+        fail(std::string("pipe: ") + std::strerror(errno));
+    }
+    if (::pipe(err_pipe.data()) != 0) {
         fail(std::string("pipe: ") + std::strerror(errno));
     }
     if (out == Stdout::closed_pipe) {
         ::close(out_pipe[0]);  // nobody will ever read what the child writes
         out_pipe[0] = -1;
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        out == Stdout::file ? std::tmpfile() : nullptr, &std::fclose);
+    if (out == Stdout::file) {
+        if (!file) {
+            fail(std::string("tmpfile: ") + std::strerror(errno));
+        }
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        out_pipe = {-1, ::dup(::fileno(file.get()))};
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -121,7 +156,7 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
             const ssize_t got = ::read(watched[i].fd, buffer.data(), buffer.size());
             if (got > 0) {
                 into[i]->append(buffer.data(), static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
+            } else if (got == 0 || errno != EINTR) {  // a terminal nobody writes to: EIO
                 ::close(watched[i].fd);
                 watched[i].fd = -1;
             }
@@ -131,6 +166,13 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     captured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (file) {
+        std::rewind(file.get());
+        std::array<char, 65536> buffer{};
+        while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get())) {
+            captured.out.append(buffer.data(), got);
+        }
+    }
     return captured;
 }
 
@@ -142,6 +184,25 @@ std::vector<std::string> lines_of(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
+}
+
+std::vector<std::string> check_lines(std::string_view report) {
+    std::vector<std::string> lines = lines_of(report);
+    std::erase_if(lines, [](const std::string& line) { return !line.starts_with("test "); });
+    return lines;
+}
+
+std::string masked_durations(const std::string& report) {
+    static const std::array<std::pair<std::regex, const char*>, 3> durations{{
+        {std::regex("finished in [0-9.]+s"), "finished in Ts"},
+        {std::regex("\"seconds\":[0-9.]+"), "\"seconds\":T"},
+        {std::regex(" time=\"[0-9.]+\""), " time=\"T\""},
+    }};
+    std::string text = report;
+    for (const auto& [pattern, replacement] : durations) {
+        text = std::regex_replace(text, pattern, replacement);
+    }
+    return text;
 }
 
 }  // namespace brindlecot::runner::tests

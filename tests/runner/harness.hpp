@@ -26,15 +26,26 @@ struct Terminal {
                                       std::vector<std::string_view> arguments,
                                       Terminal terminal = {});
 
-enum class Stdout { captured, closed_pipe };
+// Where the fixture program's standard output goes: a pipe read to its end, a pipe
+// nobody reads, a file read once the program has ended, or a terminal (a
+// pseudo-terminal whose line breaks come back as "\r\n").
+enum class Stdout { captured, closed_pipe, file, terminal };
 
 // Runs the fixture program with `arguments`, the sanitizers told to leave the signals
-// of deliberate crashes alone. Fails the calling check if it does not end within a
-// minute (a hang guard, not a measure of speed).
+// of deliberate crashes alone, NO_COLOR unset and `variables` ("NAME=VALUE") added to
+// its environment. Fails the calling check if it does not end within a minute (a hang
+// guard, not a measure of speed).
 [[nodiscard]] Captured run_fixture_program(const std::vector<std::string>& arguments,
-                                           Stdout out = Stdout::captured);
+                                           Stdout out = Stdout::captured,
+                                           const std::vector<std::string>& variables = {});
 
 // The lines of `text`, without their line breaks.
 [[nodiscard]] std::vector<std::string> lines_of(std::string_view text);
+
+// The "test NAME ... RESULT" lines of a pretty report.
+[[nodiscard]] std::vector<std::string> check_lines(std::string_view report);
+
+// The report with every duration replaced by T: "finished in Ts", "seconds":T, time="T".
+[[nodiscard]] std::string masked_durations(const std::string& report);
 
 }  // namespace brindlecot::runner::tests

@@ -3,6 +3,7 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
+#include "runner/outcome.hpp"
 #include "selfcheck/assertions.hpp"
 #include "test_tables.hpp"
 
@@ -18,35 +19,15 @@ namespace {
 
 using selfcheck::message;
 
-// The report's line for each row of fixture::safe_checks, in table order.
-const std::vector<std::string> safe_check_lines{
-    "test fixture::fails_with_assertion ... FAILED",
-    "test fixture::fails_with_awkward_message ... FAILED",
-    "test fixture::expected::fails_as_it_should ... ok",
-    "test fixture::expected::passes_but_should_fail ... FAILED",
-    "test fixture::ignored_but_fails_when_run ... ignored",
-    "test fixture::passes ... ok",
-    "test fixture::throws::throws_bad_alloc ... FAILED",
-    "test fixture::throws::throws_huge_what ... FAILED",
-    "test fixture::throws::throws_int ... FAILED",
-    "test fixture::throws::throws_runtime_error ... FAILED",
-    "test fixture::fails_with_long_message ... FAILED",
-};
 constexpr std::string_view safe_check_counts =
     "summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out";
-
-std::vector<std::string> check_lines(std::string_view report) {
-    std::vector<std::string> lines = lines_of(report);
-    std::erase_if(lines, [](const std::string& line) { return !line.starts_with("test "); });
-    return lines;
-}
 
 BRINDLECOT_CHECK(every_failure_is_reported_unchanged_and_the_others_run) {
     const Captured run = run_in_process(fixture::safe_checks, {"--test-threads", "1"});
     BC_ASSERT_EQ(run.status, exit_failed);
     BC_ASSERT_EQ(run.err, std::string());
     BC_ASSERT(run.out.starts_with("running 10 checks\n"), run.out.substr(0, 100));
-    BC_ASSERT_EQ(check_lines(run.out), safe_check_lines);
+    BC_ASSERT_EQ(check_lines(run.out), fixture::safe_check_report_lines);
     BC_ASSERT(run.out.find(safe_check_counts) != std::string::npos,
               run.out.substr(run.out.size() - 200));
 
@@ -82,6 +63,13 @@ BRINDLECOT_CHECK(every_failure_is_reported_unchanged_and_the_others_run) {
     BC_ASSERT(run.out.find("failure of fixture::expected::fails_as_it_should") ==
               std::string::npos);
     BC_ASSERT(run.out.find("an ignored check ran") == std::string::npos);
+    // And no failure is told twice.
+    std::size_t blocks = 0;
+    for (std::size_t at = run.out.find("\nfailure of "); at != std::string::npos;
+         at = run.out.find("\nfailure of ", at + 1)) {
+        ++blocks;
+    }
+    BC_ASSERT_EQ(blocks, std::size_t{8});
 }
 
 BRINDLECOT_CHECK(include_ignored_runs_ignored_rows) {
@@ -143,7 +131,7 @@ BRINDLECOT_CHECK(checks_start_in_table_order) {
 
 // Run under ThreadSanitizer, this shows a race in handing out checks or in reporting.
 BRINDLECOT_CHECK(reports_stay_whole_on_four_threads) {
-    std::vector<std::string> expected = safe_check_lines;
+    std::vector<std::string> expected = fixture::safe_check_report_lines;
     std::sort(expected.begin(), expected.end());
     for (int round = 0; round < 50; ++round) {
         const Captured run = run_in_process(fixture::safe_checks, {"--test-threads", "4"});
@@ -155,10 +143,46 @@ BRINDLECOT_CHECK(reports_stay_whole_on_four_threads) {
     }
 }
 
+// An exception whose what() is `length` bytes long.
+template <std::size_t length>
+struct WhatOfLength : std::exception {
+    const char* what() const noexcept override {
+        static const std::string text(length, 'w');
+        return text.c_str();
+    }
+};
+
+template <std::size_t length>
+void throw_what_of_length() {
+    throw WhatOfLength<length>();
+}
+
+// what() is cut after 65536 bytes: a text of exactly that length is kept whole.
+BRINDLECOT_CHECK(what_is_cut_only_past_its_limit) {
+    constexpr std::size_t limit = 65536;
+    const std::string cut_note = "... (what() cut after 65536 bytes)";
+    const std::array<std::pair<CheckEntry, std::string>, 3> cases{{
+        {CheckEntry{
+             "what::below", {}, false, false, CheckKind::unit, &throw_what_of_length<limit - 1>},
+         std::string(limit - 1, 'w')},
+        {CheckEntry{"what::at", {}, false, false, CheckKind::unit, &throw_what_of_length<limit>},
+         std::string(limit, 'w')},
+        {CheckEntry{
+             "what::past", {}, false, false, CheckKind::unit, &throw_what_of_length<limit + 1>},
+         std::string(limit, 'w') + cut_note},
+    }};
+    for (const auto& [entry, text] : cases) {
+        const Outcome outcome = run_check(entry);
+        BC_ASSERT(outcome.verdict == Verdict::failed, entry.name);
+        BC_ASSERT_EQ(outcome.message, "uncaught exception: " + text, entry.name);
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::outcome::",
                          every_failure_is_reported_unchanged_and_the_others_run),
     BRINDLECOT_CHECK_ROW("runner::outcome::", include_ignored_runs_ignored_rows),
+    BRINDLECOT_CHECK_ROW("runner::outcome::", what_is_cut_only_past_its_limit),
     BRINDLECOT_CHECK_ROW("runner::outcome::", checks_start_in_table_order),
     BRINDLECOT_CHECK_ROW("runner::outcome::", reports_stay_whole_on_four_threads),
 };

@@ -18,7 +18,7 @@ namespace {
 std::string awkward_with_escaped(std::string_view control_spelling) {
     std::string text = fixture::awkward_message;
     text.replace(text.find('\x01'), 1, control_spelling);
-    text.replace(text.find('\xFF'), 1, "\\xff");
+    text.replace(text.find('\xFF'), 1, "\\xFF");
     return text;
 }
 

@@ -11,5 +11,6 @@ namespace brindlecot::runner::tests {
 [[nodiscard]] std::span<const CheckEntry> outcome_checks();
 [[nodiscard]] std::span<const CheckEntry> report_format_checks();
 [[nodiscard]] std::span<const CheckEntry> child_process_checks();
+[[nodiscard]] std::span<const CheckEntry> golden_report_checks();
 
 }  // namespace brindlecot::runner::tests
