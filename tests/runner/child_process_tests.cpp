@@ -190,11 +190,10 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
             run_fixture_program({"--exact", "fixture::passes"}, Stdout::terminal, c.variables);
         BC_ASSERT_EQ(run.status, exit_passed, what, ": ", run.err);
         const std::string ok = c.colored ? "\x1b[32mok\x1b[0m" : "ok";
-        BC_ASSERT_EQ(masked_durations(run.out),
-                     "running 1 check\r\ntest fixture::passes ... " + ok +
-                         "\r\n\r\nsummary: " + ok +
-                         ". 1 passed, 0 failed, 0 ignored, 24 filtered out; finished in Ts\r\n",
-                     what);
+        const std::string report = selfcheck::message(
+            "running 1 check\r\ntest fixture::passes ... ", ok, "\r\n\r\nsummary: ", ok,
+            ". 1 passed, 0 failed, 0 ignored, 24 filtered out; finished in Ts\r\n");
+        BC_ASSERT_EQ(masked_durations(run.out), report, what);
     }
 }
 

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>  // posix_openpt, grantpt, unlockpt, ptsname
 #include <cstring>
 #include <memory>
 #include <regex>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>  // posix_openpt, grantpt, unlockpt, ptsname
 #include <sys/wait.h>
 #include <unistd.h>  // environ
 
