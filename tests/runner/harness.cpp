@@ -72,7 +72,11 @@ Captured run_in_process(std::span<const CheckEntry> table, std::vector<std::stri
 }
 
 Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout out) {
-    std::vector<std::string> argv_texts{BRINDLECOT_RUNNER_FIXTURE};
+    std::vector<std::string> argv_texts{
+#ifdef BRINDLECOT_RUNNER_FIXTURE_LAUNCHER
+        BRINDLECOT_RUNNER_FIXTURE_LAUNCHER,  // the emulator of a cross build
+#endif
+        BRINDLECOT_RUNNER_FIXTURE};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = fixture_environment();
     const std::vector<char*> argv = pointers_to(argv_texts);
