@@ -1,6 +1,8 @@
 #pragma once
 // Everything of brindlecot_common.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <brindlecot/guid.hpp>
 #include <brindlecot/math.hpp>
 #include <brindlecot/position.hpp>

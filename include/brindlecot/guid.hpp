@@ -1,6 +1,8 @@
 #pragma once
 // Object identifiers: 32-bit values shown as "0x" and eight upper-case hex digits.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <array>
 #include <compare>
 #include <cstddef>

@@ -13,6 +13,8 @@
 // degrees faces north (+y), 180 east (+x), 270 south (-y) and 0 west (-x). The
 // identity rotation faces north.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <brindlecot/math/rounded_product.hpp>
 
 #include <bit>

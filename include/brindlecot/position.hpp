@@ -10,6 +10,8 @@
 // column * 8 + row + 1 with column = floor(x / 24) and row = floor(y / 24), so cell
 // numbers run northwards within a column: 0x01 is the south-west cell, 0x40 the north-east.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <brindlecot/math.hpp>
 #include <brindlecot/world_coordinates.hpp>
 

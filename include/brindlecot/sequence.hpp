@@ -1,6 +1,8 @@
 #pragma once
 // Wrapping sequence-number order.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <concepts>
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,8 @@
 #pragma once
 // Event de-duplication: reducing a list of events to the latest event per key.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <brindlecot/traits/key_set.hpp>
 
 #include <algorithm>

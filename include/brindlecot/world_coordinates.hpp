@@ -21,6 +21,8 @@
 // std::length_error (or std::bad_alloc when memory runs out). The text is the only
 // allocation. Indoor text ignores the precision.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

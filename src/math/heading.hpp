@@ -1,6 +1,8 @@
 #pragma once
 // The steps shared by every heading the library computes: from a yaw to a heading.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <cmath>
 
 namespace brindlecot::math {

@@ -2,6 +2,8 @@
 // Number text shared by the library's debug and display texts. Nothing here looks at
 // a stream's state or the locale.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <array>
 #include <cstddef>
 #include <iosfwd>

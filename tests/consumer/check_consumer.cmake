@@ -1,7 +1,9 @@
 # Script mode: builds tests/consumer against the library as an outside project would
 # (MODE=package: from an install of BUILD_DIR; MODE=subdirectory: add_subdirectory of
 # SOURCE_DIR), with CONSUMER_FLAGS, runs it and compares its output with REFERENCE's.
-foreach(var MODE SOURCE_DIR BUILD_DIR WORK_DIR REFERENCE CXX_COMPILER GENERATOR)
+# A cross build gives TOOLCHAIN_FILE, which builds the consumer for the same target, and
+# EMULATOR ('|' between its words), which runs both programs.
+foreach(var MODE SOURCE_DIR BUILD_DIR INSTALL_LIBDIR WORK_DIR REFERENCE CXX_COMPILER GENERATOR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_consumer.cmake needs -D ${var}=...")
     endif()
@@ -20,9 +22,15 @@ set(configure_args
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+if(TOOLCHAIN_FILE)
+    list(APPEND configure_args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+endif()
 if(MODE STREQUAL "package")
     run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
-    list(APPEND configure_args "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+    # The package's own folder, not a prefix to search: a cross toolchain file may
+    # confine package searches to its sysroot.
+    list(APPEND configure_args
+        "-Dbrindlecot_common_DIR=${WORK_DIR}/prefix/${INSTALL_LIBDIR}/cmake/brindlecot_common")
 elseif(MODE STREQUAL "subdirectory")
     list(APPEND configure_args "-DBRINDLECOT_SOURCE_DIR=${SOURCE_DIR}")
 else()
@@ -31,8 +39,9 @@ endif()
 run("${CMAKE_COMMAND}" ${configure_args})
 run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
 
-execute_process(COMMAND "${WORK_DIR}/build/result_bits" OUTPUT_VARIABLE consumer RESULT_VARIABLE s1)
-execute_process(COMMAND "${REFERENCE}" OUTPUT_VARIABLE reference RESULT_VARIABLE s2)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} "${WORK_DIR}/build/result_bits${EXECUTABLE_SUFFIX}" OUTPUT_VARIABLE consumer RESULT_VARIABLE s1)
+execute_process(COMMAND ${emulator} "${REFERENCE}" OUTPUT_VARIABLE reference RESULT_VARIABLE s2)
 if(NOT s1 EQUAL 0 OR NOT s2 EQUAL 0)
     message(FATAL_ERROR "result_bits failed: consumer ${s1}, reference ${s2}")
 endif()

@@ -92,7 +92,11 @@ std::array<int, 2> open_terminal() {
 
 Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout out,
                              const std::vector<std::string>& variables) {
-    std::vector<std::string> argv_texts{BRINDLECOT_RUNNER_FIXTURE};
+    std::vector<std::string> argv_texts{
+#ifdef BRINDLECOT_RUNNER_FIXTURE_LAUNCHER
+        BRINDLECOT_RUNNER_FIXTURE_LAUNCHER,  // the emulator of a cross build
+#endif
+        BRINDLECOT_RUNNER_FIXTURE};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = fixture_environment(variables);
     const std::vector<char*> argv = pointers_to(argv_texts);

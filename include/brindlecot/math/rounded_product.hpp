@@ -10,6 +10,8 @@
 // instruction. Other targets and compilers store the product through a volatile, which
 // rounds it just the same at the price of a memory round trip.
 
+#include <brindlecot/float_evaluation.hpp>
+
 namespace brindlecot::math {
 
 [[nodiscard]] inline float rounded_product(float a, float b) noexcept {

@@ -3,6 +3,8 @@
 // standard unordered set for every other hashable key. Both are sized once for the
 // most keys one pass can meet and answer one question: was this key new?
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <bit>
 #include <concepts>
 #include <cstddef>

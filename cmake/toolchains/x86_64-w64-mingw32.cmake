@@ -1,0 +1,25 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 compiler, POSIX thread model
+# (g++-mingw-w64-x86-64-posix); programs run under wine64.
+#
+# Programs link libgcc, libstdc++ and winpthread statically, so wine needs no DLL from
+# the compiler. Wine keeps its state in a prefix: this one lives in the build tree, so
+# a fresh machine with no display and no home prefix runs the tests the same way
+# (wine-run.sh creates it on the first start and keeps wine's diagnostics off).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Debian installs the loader outside PATH.
+find_program(BRINDLECOT_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "/bin/sh;${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${BRINDLECOT_WINE64};${CMAKE_BINARY_DIR}/wineprefix")
