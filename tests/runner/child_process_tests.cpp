@@ -4,7 +4,7 @@
 #include "document_readers.hpp"
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <array>
@@ -15,7 +15,7 @@
 namespace brindlecot::runner::tests {
 namespace {
 
-using selfcheck::message;
+using runner::message;
 
 // The failure block the pretty report gives a check, from its name to the next blank line.
 std::string failure_block(const std::string& report, std::string_view name) {
@@ -190,7 +190,7 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
             run_fixture_program({"--exact", "fixture::passes"}, Stdout::terminal, c.variables);
         BC_ASSERT_EQ(run.status, exit_passed, what, ": ", run.err);
         const std::string ok = c.colored ? "\x1b[32mok\x1b[0m" : "ok";
-        const std::string report = selfcheck::message(
+        const std::string report = runner::message(
             "running 1 check\r\ntest fixture::passes ... ", ok, "\r\n\r\nsummary: ", ok,
             ". 1 passed, 0 failed, 0 ignored, 24 filtered out; finished in Ts\r\n");
         BC_ASSERT_EQ(masked_durations(run.out), report, what);

@@ -2,8 +2,8 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
+#include "runner/assertions.hpp"
 #include "runner/options.hpp"
-#include "selfcheck/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <array>
@@ -16,7 +16,7 @@
 namespace brindlecot::runner::tests {
 namespace {
 
-using selfcheck::message;
+using runner::message;
 
 // A table whose checks all pass, with names that overlap in useful ways.
 BRINDLECOT_CHECK(nothing_to_do) {}

@@ -2,7 +2,7 @@
 // with what they must be (durations masked): a missing, extra or repeated line fails.
 
 #include "harness.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <array>
@@ -171,8 +171,8 @@ BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
          "to <stderr> & beyond\nline from std::cerr\n"},
     };
     for (const GoldenCase& c : cases) {
-        const std::string what = selfcheck::message("arguments ", c.arguments.at(1), " ",
-                                                    c.arguments.at(2), " ", c.arguments.at(3));
+        const std::string what = runner::message("arguments ", c.arguments.at(1), " ",
+                                                 c.arguments.at(2), " ", c.arguments.at(3));
         const Captured run = run_fixture_program(c.arguments);
         BC_ASSERT_EQ(run.status, exit_failed, what);
         BC_ASSERT_EQ(masked_durations(run.out), std::string(c.out), what);

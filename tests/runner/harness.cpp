@@ -1,6 +1,7 @@
 #include "harness.hpp"
 
 #include "runner/check.hpp"
+#include "string_sink.hpp"
 
 #include <array>
 #include <cerrno>
@@ -20,14 +21,7 @@
 namespace brindlecot::runner::tests {
 namespace {
 
-class StringSink final : public Sink {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    [[nodiscard]] const std::string& text() const noexcept { return text_; }
-
-private:
-    std::string text_;
-};
+using test_support::StringSink;
 
 [[noreturn]] void fail(const std::string& what) {
     throw Failure(what, __FILE__, __LINE__);

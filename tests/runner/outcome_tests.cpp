@@ -3,8 +3,8 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
+#include "runner/assertions.hpp"
 #include "runner/outcome.hpp"
-#include "selfcheck/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 namespace brindlecot::runner::tests {
 namespace {
 
-using selfcheck::message;
+using runner::message;
 
 constexpr std::string_view safe_check_counts =
     "summary: FAILED. 2 passed, 8 failed, 1 ignored, 0 filtered out";

@@ -3,7 +3,7 @@
 #include "document_readers.hpp"
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "selfcheck/assertions.hpp"
+#include "runner/assertions.hpp"
 #include "test_tables.hpp"
 
 #include <array>
