@@ -1,16 +1,17 @@
 #pragma once
 // The sets of keys `dedupe_events` remembers: a flat table for integer keys, the
-// standard unordered set for every other hashable key. Both are sized once for the
-// most keys one pass can meet and answer one question: was this key new?
+// standard unordered set for every other hashable key. Both start empty and grow with
+// the keys put in them, and answer one question: was this key new?
 
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace brindlecot::traits::detail {
 
@@ -23,43 +24,78 @@ concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= siz
 // the top bits of the key times 2^64 / golden ratio (Fibonacci hashing, which spreads
 // keys that differ only in their high or low bits alike), collisions probe the next
 // slots. The all-zero key marks an empty slot, so the key 0 is remembered by a flag.
-// One allocation, made up front; no growth, no erasure.
+// The first few keys live in a table inside the set itself, so short lists allocate
+// nothing; past half of it the table doubles onto the heap, and doubles again each time
+// it would be more than half full. No erasure.
 template <FlatKey K>
 class FlatKeySet {
 public:
-    // Room for up to `max_keys` insertions.
-    explicit FlatKeySet(std::size_t max_keys)
-        : slots_(max_keys == 0 ? 0 : std::bit_ceil(2 * max_keys)),
-          mask_(slots_.empty() ? 0 : slots_.size() - 1),
-          shift_(64 - std::countr_zero(slots_.empty() ? std::size_t{1} : slots_.size())) {}
+    FlatKeySet() noexcept = default;
+    FlatKeySet(const FlatKeySet&) = delete;
+    FlatKeySet& operator=(const FlatKeySet&) = delete;
+    ~FlatKeySet() = default;
 
-    // Adds `key`; true when it was not in the set yet.
-    bool insert(K key) noexcept {
+    // Adds `key`; true when it was not in the set yet. Throws std::bad_alloc when the
+    // table cannot grow; the set then still holds every key, `key` included.
+    bool insert(K key) {
         const auto bits = static_cast<Bits>(key);
         if (bits == 0) {
             return !std::exchange(has_zero_, true);
         }
-        std::size_t i =
-            static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
-        for (;; i = (i + 1) & mask_) {
+        for (std::size_t i = slot_of(bits);; i = (i + 1) & mask_) {
             Bits& slot = slots_[i];
             if (slot == bits) {
                 return false;
             }
             if (slot == 0) {
                 slot = bits;
+                if (2 * ++count_ > mask_ + 1) {
+                    grow();
+                }
                 return true;
             }
         }
     }
 
+    // The slots the table has now: 2^n, at least twice the keys it holds besides 0.
+    [[nodiscard]] std::size_t capacity() const noexcept { return mask_ + 1; }
+
 private:
     using Bits = std::make_unsigned_t<K>;
     static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
+    static constexpr std::size_t inline_slots = 32;
 
-    std::vector<Bits> slots_;
-    std::size_t mask_;
-    int shift_;
+    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
+        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+    }
+
+    // Moves every key into a table twice as large. Kept out of line: it runs once per
+    // doubling, and `insert` stays small enough to inline into the caller's loop.
+    [[gnu::noinline]] void grow() {
+        const std::size_t old_capacity = capacity();
+        auto table = std::make_unique<Bits[]>(2 * old_capacity);  // zeroed: all empty
+        const Bits* old = slots_;
+        mask_ = 2 * old_capacity - 1;
+        --shift_;
+        for (std::size_t j = 0; j < old_capacity; ++j) {
+            if (const Bits bits = old[j]; bits != 0) {
+                std::size_t i = slot_of(bits);
+                while (table[i] != 0) {
+                    i = (i + 1) & mask_;
+                }
+                table[i] = bits;
+            }
+        }
+        heap_ = std::move(table);  // frees the old table, if it was on the heap
+        slots_ = heap_.get();
+    }
+
+    std::array<Bits, inline_slots> inline_{};
+    std::unique_ptr<Bits[]> heap_;
+    Bits* slots_ = inline_.data();
+    std::size_t mask_ = inline_slots - 1;
+    int shift_ = 64 - std::countr_zero(inline_slots);
+    std::size_t count_ = 0;
     bool has_zero_ = false;
 };
 
@@ -67,8 +103,6 @@ private:
 template <class K>
 class HashKeySet {
 public:
-    explicit HashKeySet(std::size_t max_keys) { set_.reserve(max_keys); }
-
     bool insert(K&& key) { return set_.insert(std::move(key)).second; }
 
 private:
