@@ -20,13 +20,15 @@ namespace brindlecot::traits::detail {
 template <class K>
 concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= sizeof(std::uint64_t);
 
-// Open addressing over a power-of-two table kept at most half full: the slot comes from
-// the top bits of the key times 2^64 / golden ratio (Fibonacci hashing, which spreads
-// keys that differ only in their high or low bits alike), collisions probe the next
-// slots. The all-zero key marks an empty slot, so the key 0 is remembered by a flag.
-// The first few keys live in a table inside the set itself, so short lists allocate
-// nothing; past half of it the table doubles onto the heap, and doubles again each time
-// it would be more than half full. No erasure.
+// Open addressing over a power-of-two table: the slot comes from the top bits of the key
+// times 2^64 / golden ratio (Fibonacci hashing, which spreads keys that differ only in
+// their high or low bits alike), collisions probe the next slots. The all-zero key
+// marks an empty slot, so the key 0 is remembered by a flag. The first few keys live in
+// a table inside the set itself, so short lists allocate nothing; past that the table
+// doubles onto the heap, and doubles again whenever it fills up. Up to 64 Ki slots it
+// counts as full at a quarter, so that most look-ups end at their first slot and the
+// probe's branch stays predictable; larger tables fill up to half, so that their
+// memory stays within twice the keys' own size (twice more while doubling). No erasure.
 template <FlatKey K>
 class FlatKeySet {
 public:
@@ -49,7 +51,7 @@ public:
             }
             if (slot == 0) {
                 slot = bits;
-                if (2 * ++count_ > mask_ + 1) {
+                if (++count_ > grow_above_) {
                     grow();
                 }
                 return true;
@@ -63,7 +65,12 @@ public:
 private:
     using Bits = std::make_unsigned_t<K>;
     static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
-    static constexpr std::size_t inline_slots = 32;
+    static constexpr std::size_t inline_slots = 64;
+    static constexpr std::size_t sparse_slots = std::size_t{1} << 16;
+
+    static constexpr std::size_t keys_before_growth(std::size_t capacity) noexcept {
+        return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
+    }
 
     [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
         return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
@@ -77,6 +84,7 @@ private:
         const Bits* old = slots_;
         mask_ = 2 * old_capacity - 1;
         --shift_;
+        grow_above_ = keys_before_growth(capacity());
         for (std::size_t j = 0; j < old_capacity; ++j) {
             if (const Bits bits = old[j]; bits != 0) {
                 std::size_t i = slot_of(bits);
@@ -95,6 +103,7 @@ private:
     Bits* slots_ = inline_.data();
     std::size_t mask_ = inline_slots - 1;
     int shift_ = 64 - std::countr_zero(inline_slots);
+    std::size_t grow_above_ = keys_before_growth(inline_slots);
     std::size_t count_ = 0;
     bool has_zero_ = false;
 };
