@@ -44,7 +44,14 @@ public:
         if (bits == 0) {
             return !std::exchange(has_zero_, true);
         }
-        for (std::size_t i = slot_of(bits);; i = (i + 1) & mask_) {
+        std::size_t i = slot_of(bits);
+        // A key met before sits in one of its first two slots nearly always: look at
+        // both with one branch, which lists of few keys then predict well. (Without
+        // erasure, an empty first slot means the key is not in the second either.)
+        if ((slots_[i] == bits) | (slots_[(i + 1) & mask_] == bits)) {
+            return false;
+        }
+        for (;; i = (i + 1) & mask_) {
             Bits& slot = slots_[i];
             if (slot == bits) {
                 return false;
