@@ -113,7 +113,8 @@ double bytes_beyond_input(const std::vector<CountingEvent>& master, Dedupe dedup
 class InputPool {
 public:
     explicit InputPool(std::vector<CountingEvent> master)
-        : master_(std::move(master)), lists_(std::max<std::size_t>(1, (1u << 16) / master_.size())) {}
+        : master_(std::move(master)),
+          lists_(std::max<std::size_t>(1, (1u << 16) / master_.size())) {}
 
     std::vector<CountingEvent> take(benchmark::State& state, AllocationsPerOp& allocations) {
         if (next_ == lists_.size()) {

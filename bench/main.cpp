@@ -87,16 +87,14 @@ constexpr Comparison comparisons[] = {
      "coordinates_text(2)/to_chars", 1.0},
     {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library",
      "coordinates_text(2)/snprintf", 0.4},
-    {"dedupe_events N=16 1%", "dedupe_events/library/16/1",
-     "dedupe_events/baseline/16/1", 0.5},
-    {"dedupe_events N=16 25%", "dedupe_events/library/16/25",
-     "dedupe_events/baseline/16/25", 0.5},
-    {"dedupe_events N=16 100%", "dedupe_events/library/16/100",
-     "dedupe_events/baseline/16/100", 0.5},
-    {"dedupe_events N=1000 1%", "dedupe_events/library/1000/1",
-     "dedupe_events/baseline/1000/1", 0.5},
-    {"dedupe_events N=1000 25%", "dedupe_events/library/1000/25",
-     "dedupe_events/baseline/1000/25", 0.5},
+    {"dedupe_events N=16 1%", "dedupe_events/library/16/1", "dedupe_events/baseline/16/1", 0.5},
+    {"dedupe_events N=16 25%", "dedupe_events/library/16/25", "dedupe_events/baseline/16/25", 0.5},
+    {"dedupe_events N=16 100%", "dedupe_events/library/16/100", "dedupe_events/baseline/16/100",
+     0.5},
+    {"dedupe_events N=1000 1%", "dedupe_events/library/1000/1", "dedupe_events/baseline/1000/1",
+     0.5},
+    {"dedupe_events N=1000 25%", "dedupe_events/library/1000/25", "dedupe_events/baseline/1000/25",
+     0.5},
     {"dedupe_events N=1000 100%", "dedupe_events/library/1000/100",
      "dedupe_events/baseline/1000/100", 0.5},
     {"dedupe_events N=100000 1%", "dedupe_events/library/100000/1",
@@ -164,9 +162,8 @@ std::string bytes_text(double bytes) {
 }
 
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library",
-                "baseline", "ratio", "target", "holds", "allocs/op", "copies/op",
-                "peak beyond input");
+    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library", "baseline",
+                "ratio", "target", "holds", "allocs/op", "copies/op", "peak beyond input");
     for (const Comparison& c : comparisons) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -193,8 +190,9 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
                     time_text(baseline->second.fastest_ns).c_str(), ratio, c.target,
                     ratio <= c.target ? "yes" : "NO", allocations, copies, peak.c_str());
     }
-    std::printf("(fastest repetition of each; ratio = library / baseline; peak: library / "
-                "baseline)\n");
+    std::printf(
+        "(fastest repetition of each; ratio = library / baseline; peak: library / "
+        "baseline)\n");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct Failure {};
 struct Ledger {
     std::vector<int> endings;  // per input position: how often an event holding it ended
     int copies = 0;
-    int calls_left = -1;  // the failing call throws when this reaches 0; -1 never
+    int calls_left = -1;      // the failing call throws when this reaches 0; -1 never
     bool moves_fail = false;  // moves fail, rather than dedupe_key
 };
 Ledger ledger;

@@ -195,8 +195,8 @@ bool run_failing(FailingStep step, int after, std::string_view what) {
     }
     BC_ASSERT_EQ(ledger.alive, 0, what, " after ", after, ": objects left alive");
     BC_ASSERT_EQ(ledger.copies, 0, what, " after ", after, ": copies made");
-    BC_ASSERT_EQ(ledger.destroyed, std::vector<int>(fixture_keys.size(), 1), what, " after ",
-                 after, ": endings per event");
+    BC_ASSERT_EQ(ledger.destroyed, std::vector<int>(fixture_keys.size(), 1), what, " after ", after,
+                 ": endings per event");
     return failed;
 }
 
