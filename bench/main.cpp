@@ -1,7 +1,7 @@
 // Runs the benchmarks (five repetitions each unless the command line says otherwise),
 // then prints each library operation's time against its baseline from the same run: the
-// fastest repetition of each, their ratio, the target ratio, and the allocations and
-// event copies per operation.
+// fastest repetition of each, their ratio, the target ratio, the allocations and event
+// copies per operation, and the most bytes held beyond the input (library / baseline).
 
 #include <benchmark/benchmark.h>
 

@@ -27,8 +27,9 @@ concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= siz
 // a table inside the set itself, so short lists allocate nothing; past that the table
 // doubles onto the heap, and doubles again whenever it fills up. Up to 64 Ki slots it
 // counts as full at a quarter, so that most look-ups end at their first slot and the
-// probe's branch stays predictable; larger tables fill up to half, so that their
-// memory stays within twice the keys' own size (twice more while doubling). No erasure.
+// probe's branch stays predictable; larger tables fill up to half, so that they take
+// two to four times the keys' own size (and the old table besides, while doubling): at
+// most 12 MiB for a million distinct 32-bit keys. No erasure.
 template <FlatKey K>
 class FlatKeySet {
 public:
