@@ -185,6 +185,7 @@ bool run_failing(FailingStep step, int after, std::string_view what) {
         try {
             const std::vector<LedgerEvent<Key>> kept = dedupe_events(std::move(events));
             std::vector<int> ids;
+            ids.reserve(kept.size());
             for (const auto& event : kept) {
                 ids.push_back(event.id());
             }
@@ -279,8 +280,9 @@ BRINDLECOT_CHECK(flat_table_grows_with_the_distinct_keys) {
         for (std::uint32_t k = 1; k <= count; ++k) {
             BC_ASSERT(!set.insert(k * 0x9E3779B1u), "key ", k, " of ", count, " is known");
         }
-        BC_ASSERT(set.capacity() >= 2 * count, count, " keys in ", set.capacity(), " slots");
-        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, 8 * count), count, " keys in ",
+        const std::size_t keys = count;
+        BC_ASSERT(set.capacity() >= 2 * keys, keys, " keys in ", set.capacity(), " slots");
+        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, 8 * keys), keys, " keys in ",
                   set.capacity(), " slots");
     }
 }
@@ -311,8 +313,8 @@ BRINDLECOT_CHECK(flat_table_with_colliding_keys) {
         }
     }
     for (std::size_t round = 0; round < 2; ++round) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            BC_ASSERT_EQ(set.insert(keys[i]), round == 0, "round ", round, ", key ", keys[i]);
+        for (const std::uint32_t key : keys) {
+            BC_ASSERT_EQ(set.insert(key), round == 0, "round ", round, ", key ", key);
         }
     }
     BC_ASSERT(set.insert(0), "the key 0 is new");
