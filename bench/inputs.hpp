@@ -13,6 +13,9 @@
 namespace brindlecot::bench {
 
 using test_support::allocations_on_this_thread;
+using test_support::live_bytes;
+using test_support::peak_bytes;
+using test_support::reset_peak_bytes;
 
 // Every benchmark cycles through this many distinct inputs, enough that the branch
 // predictor cannot learn the sequence, few enough to stay in the first-level cache.

@@ -1,7 +1,7 @@
 // Runs the benchmarks (five repetitions each unless the command line says otherwise),
 // then prints each library operation's time against its baseline from the same run: the
-// fastest repetition of each, their ratio, the target ratio, and the allocations and
-// event copies per operation.
+// fastest repetition of each, their ratio, the target ratio, the allocations and event
+// copies per operation, and the most bytes held beyond the input (library / baseline).
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +19,9 @@ namespace {
 
 struct Measured {
     double fastest_ns = std::numeric_limits<double>::infinity();
-    double allocations = 0.0;
-    double copies = -1.0;  // negative: not counted
+    double allocations = -1.0;  // negative: not counted
+    double copies = -1.0;       // negative: not counted
+    double peak_bytes = -1.0;   // beyond the input; negative: not counted
 };
 
 // Shows the console report (only the aggregates when there are repetitions) and keeps
@@ -39,9 +40,10 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) {
                 continue;
             }
-            std::string name = run.benchmark_name();
-            if (const auto suffix = name.rfind("/real_time"); suffix != std::string::npos) {
-                name.erase(suffix);
+            // The name and arguments alone, without suffixes such as /real_time.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += '/' + run.run_name.args;
             }
             Measured& m = measured_[name];
             const double ns = run.GetAdjustedRealTime() *
@@ -53,6 +55,9 @@ public:
             }
             if (const auto it = run.counters.find("copies"); it != run.counters.end()) {
                 m.copies = it->second.value;
+            }
+            if (const auto it = run.counters.find("peak_bytes"); it != run.counters.end()) {
+                m.peak_bytes = it->second.value;
             }
         }
         ConsoleReporter::ReportRuns(shown);
@@ -82,10 +87,52 @@ constexpr Comparison comparisons[] = {
      "coordinates_text(2)/to_chars", 1.0},
     {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library",
      "coordinates_text(2)/snprintf", 0.4},
-    {"dedupe_events N=16", "dedupe_events/library/16", "dedupe_events/baseline/16", 0.8},
-    {"dedupe_events N=1000", "dedupe_events/library/1000", "dedupe_events/baseline/1000", 0.8},
-    {"dedupe_events N=100000", "dedupe_events/library/100000", "dedupe_events/baseline/100000",
-     0.8},
+    {"dedupe_events N=16 1%", "dedupe_events/library/16/1", "dedupe_events/baseline/16/1", 0.5},
+    {"dedupe_events N=16 25%", "dedupe_events/library/16/25", "dedupe_events/baseline/16/25", 0.5},
+    {"dedupe_events N=16 100%", "dedupe_events/library/16/100", "dedupe_events/baseline/16/100",
+     0.5},
+    {"dedupe_events N=1000 1%", "dedupe_events/library/1000/1", "dedupe_events/baseline/1000/1",
+     0.5},
+    {"dedupe_events N=1000 25%", "dedupe_events/library/1000/25", "dedupe_events/baseline/1000/25",
+     0.5},
+    {"dedupe_events N=1000 100%", "dedupe_events/library/1000/100",
+     "dedupe_events/baseline/1000/100", 0.5},
+    {"dedupe_events N=100000 1%", "dedupe_events/library/100000/1",
+     "dedupe_events/baseline/100000/1", 0.5},
+    {"dedupe_events N=100000 25%", "dedupe_events/library/100000/25",
+     "dedupe_events/baseline/100000/25", 0.5},
+    {"dedupe_events N=100000 100%", "dedupe_events/library/100000/100",
+     "dedupe_events/baseline/100000/100", 0.5},
+    {"dedupe_events N=1000000 1%", "dedupe_events/library/1000000/1",
+     "dedupe_events/baseline/1000000/1", 0.5},
+    {"dedupe_events N=1000000 25%", "dedupe_events/library/1000000/25",
+     "dedupe_events/baseline/1000000/25", 0.5},
+    {"dedupe_events N=1000000 100%", "dedupe_events/library/1000000/100",
+     "dedupe_events/baseline/1000000/100", 0.5},
+    {"dedupe_events cold N=16 1%", "dedupe_events_cold/library/16/1",
+     "dedupe_events_cold/baseline/16/1", 0.5},
+    {"dedupe_events cold N=16 25%", "dedupe_events_cold/library/16/25",
+     "dedupe_events_cold/baseline/16/25", 0.5},
+    {"dedupe_events cold N=16 100%", "dedupe_events_cold/library/16/100",
+     "dedupe_events_cold/baseline/16/100", 0.5},
+    {"dedupe_events cold N=1000 1%", "dedupe_events_cold/library/1000/1",
+     "dedupe_events_cold/baseline/1000/1", 0.5},
+    {"dedupe_events cold N=1000 25%", "dedupe_events_cold/library/1000/25",
+     "dedupe_events_cold/baseline/1000/25", 0.5},
+    {"dedupe_events cold N=1000 100%", "dedupe_events_cold/library/1000/100",
+     "dedupe_events_cold/baseline/1000/100", 0.5},
+    {"dedupe_events cold N=100000 1%", "dedupe_events_cold/library/100000/1",
+     "dedupe_events_cold/baseline/100000/1", 0.5},
+    {"dedupe_events cold N=100000 25%", "dedupe_events_cold/library/100000/25",
+     "dedupe_events_cold/baseline/100000/25", 0.5},
+    {"dedupe_events cold N=100000 100%", "dedupe_events_cold/library/100000/100",
+     "dedupe_events_cold/baseline/100000/100", 0.5},
+    {"dedupe_events cold N=1000000 1%", "dedupe_events_cold/library/1000000/1",
+     "dedupe_events_cold/baseline/1000000/1", 0.5},
+    {"dedupe_events cold N=1000000 25%", "dedupe_events_cold/library/1000000/25",
+     "dedupe_events_cold/baseline/1000000/25", 0.5},
+    {"dedupe_events cold N=1000000 100%", "dedupe_events_cold/library/1000000/100",
+     "dedupe_events_cold/baseline/1000000/100", 0.5},
     {"self-check process / hello world", "selfcheck_process/library",
      "selfcheck_process/hello_lines", 1.3},
 };
@@ -102,9 +149,21 @@ std::string time_text(double ns) {
     return text;
 }
 
+std::string bytes_text(double bytes) {
+    char text[32];
+    if (bytes >= 1 << 20) {
+        std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1 << 20));
+    } else if (bytes >= 1 << 10) {
+        std::snprintf(text, sizeof text, "%.1f KiB", bytes / (1 << 10));
+    } else {
+        std::snprintf(text, sizeof text, "%.0f B", bytes);
+    }
+    return text;
+}
+
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s\n", "operation", "library", "baseline",
-                "ratio", "target", "holds", "allocs/op", "copies/op");
+    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library", "baseline",
+                "ratio", "target", "holds", "allocs/op", "copies/op", "peak beyond input");
     for (const Comparison& c : comparisons) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -116,13 +175,24 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
         if (library->second.copies >= 0.0) {
             std::snprintf(copies, sizeof copies, "%.2f", library->second.copies);
         }
-        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9.2f %9s\n",
+        char allocations[16] = "-";
+        if (library->second.allocations >= 0.0) {
+            std::snprintf(allocations, sizeof allocations, "%.2f", library->second.allocations);
+        }
+        std::string peak = "-";
+        if (library->second.peak_bytes >= 0.0 && baseline->second.peak_bytes >= 0.0) {
+            peak = bytes_text(library->second.peak_bytes) + " / " +
+                   bytes_text(baseline->second.peak_bytes);
+        }
+        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9s %9s %23s\n",
                     static_cast<int>(c.operation.size()), c.operation.data(),
                     time_text(library->second.fastest_ns).c_str(),
                     time_text(baseline->second.fastest_ns).c_str(), ratio, c.target,
-                    ratio <= c.target ? "yes" : "NO", library->second.allocations, copies);
+                    ratio <= c.target ? "yes" : "NO", allocations, copies, peak.c_str());
     }
-    std::printf("(fastest repetition of each; ratio = library / baseline)\n");
+    std::printf(
+        "(fastest repetition of each; ratio = library / baseline; peak: library / "
+        "baseline)\n");
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 // has no key or no later event shares its key, and the kept ones come back in input
 // order. No event is ever copied, and every event ends exactly once: destroyed by the
 // call as a duplicate or with the input, or returned and destroyed with the result.
-// The same holds when dedupe_key throws part-way: the exception comes out and every
-// event has still been destroyed exactly once.
+// The same holds when dedupe_key or a move throws part-way: the exception comes out and
+// every event has still been destroyed exactly once.
+//
+// Input: a byte that says after how many calls something throws (below 0x80: never), a
+// byte that shapes the keys, then one byte per event. The shape byte's low five bits
+// shift every key left, its bit 5 makes moves throw instead of dedupe_key, and its top
+// bit widens the keys from 13 values to 256, so that the key table has to grow.
 
 #include "fuzz_target.hpp"
 
@@ -14,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,13 +27,14 @@ namespace {
 using brindlecot::fuzz::InputBytes;
 using brindlecot::fuzz::property_broken;
 
-struct KeyFailure {};
+struct Failure {};
 
 // What happened to the events of one input.
 struct Ledger {
     std::vector<int> endings;  // per input position: how often an event holding it ended
     int copies = 0;
-    int key_calls_left = -1;  // dedupe_key throws when this reaches 0; -1 never
+    int calls_left = -1;      // the failing call throws when this reaches 0; -1 never
+    bool moves_fail = false;  // moves fail, rather than dedupe_key
 };
 Ledger ledger;
 
@@ -35,10 +42,15 @@ class Event {
 public:
     Event(std::size_t position, std::optional<std::uint32_t> key) noexcept
         : position_(static_cast<int>(position)), key_(key) {}
-    Event(Event&& other) noexcept : position_(other.position_), key_(other.key_) {
+    // A failing move throws before it changes anything. Not noexcept on purpose.
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor)
+    Event(Event&& other) : position_(other.position_), key_(other.key_) {
+        fail_if_due(true);
         other.position_ = moved_from;
     }
-    Event& operator=(Event&& other) noexcept {
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor)
+    Event& operator=(Event&& other) {
+        fail_if_due(true);
         end();
         position_ = other.position_;
         key_ = other.key_;
@@ -56,15 +68,19 @@ public:
     ~Event() { end(); }
 
     [[nodiscard]] std::optional<std::uint32_t> dedupe_key() const {
-        if (ledger.key_calls_left >= 0 && ledger.key_calls_left-- == 0) {
-            throw KeyFailure{};
-        }
+        fail_if_due(false);
         return key_;
     }
     [[nodiscard]] int position() const noexcept { return position_; }
 
 private:
     static constexpr int moved_from = -1;
+
+    static void fail_if_due(bool moving) {
+        if (ledger.moves_fail == moving && ledger.calls_left >= 0 && ledger.calls_left-- == 0) {
+            throw Failure{};
+        }
+    }
 
     void end() const noexcept {
         if (position_ != moved_from) {
@@ -93,15 +109,19 @@ void require_every_event_ended_once(const std::string& when) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputBytes input(data, size);
     const auto throw_after = input.take<std::uint8_t>();
+    const auto shape = input.take<std::uint8_t>();
+    const int shift = shape & 0x1F;
+    const std::uint32_t values = (shape & 0x80) != 0 ? 256 : 13;
     // Keys from a small range, so that duplicates are common; a zero byte has no key.
     std::vector<std::optional<std::uint32_t>> keys;
     for (const char byte : input.rest()) {
         const auto value = static_cast<std::uint8_t>(byte);
-        keys.push_back(value == 0 ? std::nullopt : std::optional<std::uint32_t>(value % 13));
+        keys.push_back(value == 0 ? std::nullopt
+                                  : std::optional<std::uint32_t>((value % values) << shift));
     }
 
-    ledger =
-        Ledger{std::vector<int>(keys.size(), 0), 0, throw_after < 0x80 ? -1 : throw_after - 0x80};
+    ledger = Ledger{std::vector<int>(keys.size(), 0), 0,
+                    throw_after < 0x80 ? -1 : throw_after - 0x80, (shape & 0x20) != 0};
     std::vector<int> expected;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         bool superseded = false;
@@ -113,11 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    const int calls_left = std::exchange(ledger.calls_left, -1);
     std::vector<Event> events;
     events.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         events.emplace_back(i, keys[i]);
     }
+    ledger.calls_left = calls_left;
     try {
         const std::vector<Event> kept = brindlecot::traits::dedupe_events(std::move(events));
         std::vector<int> positions;
@@ -131,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (positions != expected) {
             property_broken("the kept events differ from the reference");
         }
-    } catch (const KeyFailure&) {
+    } catch (const Failure&) {
         // Only the ledger tells now: every event must have ended all the same.
     }
     require_every_event_ended_once("after the call");

@@ -5,7 +5,6 @@
 
 #include <brindlecot/traits/key_set.hpp>
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -52,30 +51,38 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 // One backward pass: the first event met for a key is its latest and is kept, later
 // ones met for the same key are duplicates. Each keyed event costs one set insertion,
 // whose result tells whether the key was new. Integer keys go into a flat table,
-// other keys into a std::unordered_set (key_set.hpp); the results are the same. The
-// result and the key set, each sized for the whole input, are the only allocations.
-// Events are moved, never copied, so move-only event types work. The input is
-// consumed from its back as the pass goes: a duplicate is destroyed as soon as it is
-// found, and so is the moved-from shell of a kept event. If anything throws (an
-// allocation, `dedupe_key`, the key's hash or a move), the exception propagates and
-// every event is destroyed with the two lists.
+// other keys into a std::unordered_set (key_set.hpp); the results are the same.
+//
+// The input list becomes the result: the pass moves each kept event down to the back
+// of the events kept so far, then the kept events move to the front and the rest of
+// the list is cut off. So the only allocation is the key set, which grows with the
+// distinct keys met, never with the length of the list; short lists allocate nothing.
+// Events are moved, never copied, so move-only event types work. A duplicate is
+// destroyed as soon as it is found. If anything throws (`dedupe_key`, the key's hash,
+// a move, or the key set's growth), the exception propagates and every event is
+// destroyed with the input list, each exactly once.
 // clang-format off
 template <DedupeKeyed E>
     requires std::movable<E>
 // clang-format on
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
-    std::vector<E> kept;
-    kept.reserve(events.size());
-    detail::KeySet<dedupe_key_t<E>> seen(events.size());
-    while (!events.empty()) {
-        E& event = events.back();
-        if (auto key = event.dedupe_key(); !key || seen.insert(std::move(*key))) {
-            kept.push_back(std::move(event));
+    detail::KeySet<dedupe_key_t<E>> seen;
+    // [kept, end) holds the events kept so far, in input order; the slots between the
+    // current event and `kept` hold only moved-from events.
+    auto kept = events.end();
+    for (auto event = events.end(); event != events.begin();) {
+        --event;
+        if (auto key = event->dedupe_key(); !key || seen.insert(std::move(*key))) {
+            if (--kept != event) {
+                *kept = std::move(*event);
+            }
+        } else {
+            // Its value ends here; the moved-from shell goes with the list's front.
+            [[maybe_unused]] const E duplicate = std::move(*event);
         }
-        events.pop_back();
     }
-    std::reverse(kept.begin(), kept.end());
-    return kept;
+    events.erase(events.begin(), kept);
+    return events;
 }
 
 }  // namespace brindlecot::traits

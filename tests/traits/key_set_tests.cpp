@@ -41,7 +41,7 @@ static_assert(std::same_as<detail::KeySet<WrappedKey>, detail::HashKeySet<Wrappe
 // Feeds both sets the same keys and requires the same answer to every insertion.
 template <class K>
 void assert_same_answers(const std::vector<K>& keys) {
-    detail::FlatKeySet<K> flat(keys.size());
+    detail::FlatKeySet<K> flat;
     std::unordered_set<K> reference;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         BC_ASSERT_EQ(flat.insert(keys[i]), reference.insert(keys[i]).second, "insertion ", i,
@@ -108,10 +108,11 @@ BRINDLECOT_CHECK(flat_set_answers_as_unordered_set_for_every_integer_width) {
     sweep_key_type<char>(random);
 }
 
-// A table of every slot taken but one still finds it, and every key in it again.
-BRINDLECOT_CHECK(flat_set_holds_as_many_keys_as_it_was_sized_for) {
-    for (const std::size_t count : {1u, 2u, 5u, 64u, 1000u}) {
-        detail::FlatKeySet<std::uint32_t> set(count);
+// As many keys as fill the table inside the set, one more, and many doublings more:
+// every one is new once and known after.
+BRINDLECOT_CHECK(flat_set_finds_every_key_it_was_given) {
+    for (const std::size_t count : {1u, 2u, 5u, 16u, 17u, 64u, 1000u}) {
+        detail::FlatKeySet<std::uint32_t> set;
         for (std::uint32_t k = 0; k < count; ++k) {
             BC_ASSERT(set.insert(k * 0x10001u), "key ", k, " of ", count, " is new");
         }
@@ -169,8 +170,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("traits::further::key_set::", both_sets_keep_the_same_events),
     BRINDLECOT_CHECK_ROW("traits::further::key_set::",
                          flat_set_answers_as_unordered_set_for_every_integer_width),
-    BRINDLECOT_CHECK_ROW("traits::further::key_set::",
-                         flat_set_holds_as_many_keys_as_it_was_sized_for),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_finds_every_key_it_was_given),
 };
 
 }  // namespace

@@ -1,18 +1,19 @@
 #pragma once
 // The sets of keys `dedupe_events` remembers: a flat table for integer keys, the
-// standard unordered set for every other hashable key. Both are sized once for the
-// most keys one pass can meet and answer one question: was this key new?
+// standard unordered set for every other hashable key. Both start empty and grow with
+// the keys put in them, and answer one question: was this key new?
 
 #include <brindlecot/float_evaluation.hpp>
 
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace brindlecot::traits::detail {
 
@@ -21,28 +22,38 @@ namespace brindlecot::traits::detail {
 template <class K>
 concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= sizeof(std::uint64_t);
 
-// Open addressing over a power-of-two table kept at most half full: the slot comes from
-// the top bits of the key times 2^64 / golden ratio (Fibonacci hashing, which spreads
-// keys that differ only in their high or low bits alike), collisions probe the next
-// slots. The all-zero key marks an empty slot, so the key 0 is remembered by a flag.
-// One allocation, made up front; no growth, no erasure.
+// Open addressing over a power-of-two table: the slot comes from the top bits of the key
+// times 2^64 / golden ratio (Fibonacci hashing, which spreads keys that differ only in
+// their high or low bits alike), collisions probe the next slots. The all-zero key
+// marks an empty slot, so the key 0 is remembered by a flag. The first few keys live in
+// a table inside the set itself, so short lists allocate nothing; past that the table
+// doubles onto the heap, and doubles again whenever it fills up. Up to 64 Ki slots it
+// counts as full at a quarter, so that most look-ups end at their first slot and the
+// probe's branch stays predictable; larger tables fill up to half, so that they take
+// two to four times the keys' own size (and the old table besides, while doubling): at
+// most 12 MiB for a million distinct 32-bit keys. No erasure.
 template <FlatKey K>
 class FlatKeySet {
 public:
-    // Room for up to `max_keys` insertions.
-    explicit FlatKeySet(std::size_t max_keys)
-        : slots_(max_keys == 0 ? 0 : std::bit_ceil(2 * max_keys)),
-          mask_(slots_.empty() ? 0 : slots_.size() - 1),
-          shift_(64 - std::countr_zero(slots_.empty() ? std::size_t{1} : slots_.size())) {}
+    FlatKeySet() noexcept = default;
+    FlatKeySet(const FlatKeySet&) = delete;
+    FlatKeySet& operator=(const FlatKeySet&) = delete;
+    ~FlatKeySet() = default;
 
-    // Adds `key`; true when it was not in the set yet.
-    bool insert(K key) noexcept {
+    // Adds `key`; true when it was not in the set yet. Throws std::bad_alloc when the
+    // table cannot grow; the set then still holds every key, `key` included.
+    bool insert(K key) {
         const auto bits = static_cast<Bits>(key);
         if (bits == 0) {
             return !std::exchange(has_zero_, true);
         }
-        std::size_t i =
-            static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+        std::size_t i = slot_of(bits);
+        // A key met before sits in one of its first two slots nearly always: look at
+        // both with one branch, which lists of few keys then predict well. (Without
+        // erasure, an empty first slot means the key is not in the second either.)
+        if ((slots_[i] == bits) | (slots_[(i + 1) & mask_] == bits)) {
+            return false;
+        }
         for (;; i = (i + 1) & mask_) {
             Bits& slot = slots_[i];
             if (slot == bits) {
@@ -50,18 +61,60 @@ public:
             }
             if (slot == 0) {
                 slot = bits;
+                if (++count_ > grow_above_) {
+                    grow();
+                }
                 return true;
             }
         }
     }
 
+    // The slots the table has now: 2^n, at least twice the keys it holds besides 0.
+    [[nodiscard]] std::size_t capacity() const noexcept { return mask_ + 1; }
+
 private:
     using Bits = std::make_unsigned_t<K>;
     static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
+    static constexpr std::size_t inline_slots = 64;
+    static constexpr std::size_t sparse_slots = std::size_t{1} << 16;
 
-    std::vector<Bits> slots_;
-    std::size_t mask_;
-    int shift_;
+    static constexpr std::size_t keys_before_growth(std::size_t capacity) noexcept {
+        return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
+    }
+
+    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
+        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+    }
+
+    // Moves every key into a table twice as large. Kept out of line: it runs once per
+    // doubling, and `insert` stays small enough to inline into the caller's loop.
+    [[gnu::noinline]] void grow() {
+        const std::size_t old_capacity = capacity();
+        auto table = std::make_unique<Bits[]>(2 * old_capacity);  // zeroed: all empty
+        const Bits* old = slots_;
+        mask_ = 2 * old_capacity - 1;
+        --shift_;
+        grow_above_ = keys_before_growth(capacity());
+        for (std::size_t j = 0; j < old_capacity; ++j) {
+            if (const Bits bits = old[j]; bits != 0) {
+                std::size_t i = slot_of(bits);
+                while (table[i] != 0) {
+                    i = (i + 1) & mask_;
+                }
+                table[i] = bits;
+            }
+        }
+        heap_ = std::move(table);  // frees the old table, if it was on the heap
+        slots_ = heap_.get();
+    }
+
+    std::array<Bits, inline_slots> inline_{};
+    std::unique_ptr<Bits[]> heap_;
+    Bits* slots_ = inline_.data();
+    std::size_t mask_ = inline_slots - 1;
+    int shift_ = 64 - std::countr_zero(inline_slots);
+    std::size_t grow_above_ = keys_before_growth(inline_slots);
+    std::size_t count_ = 0;
     bool has_zero_ = false;
 };
 
@@ -69,8 +122,6 @@ private:
 template <class K>
 class HashKeySet {
 public:
-    explicit HashKeySet(std::size_t max_keys) { set_.reserve(max_keys); }
-
     bool insert(K&& key) { return set_.insert(std::move(key)).second; }
 
 private:
