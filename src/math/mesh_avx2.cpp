@@ -1,0 +1,49 @@
+// The mesh query on eight lanes of AVX2. This file alone is compiled with -mavx2 (and
+// without FMA, so no product can be fused); it runs only where the CPU reports AVX2.
+
+#include "math/mesh_kernel.hpp"
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+namespace brindlecot::math::mesh_detail {
+namespace {
+
+struct Avx2 {
+    static constexpr std::size_t lanes = 8;
+    __m256 v;
+
+    // All ones where the condition holds.
+    struct Mask {
+        __m256 m;
+        friend Mask operator&(Mask x, Mask y) noexcept { return {_mm256_and_ps(x.m, y.m)}; }
+        friend Mask operator|(Mask x, Mask y) noexcept { return {_mm256_or_ps(x.m, y.m)}; }
+    };
+
+    static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
+    static void store(float* p, Avx2 x) noexcept { _mm256_storeu_ps(p, x.v); }
+    static Avx2 broadcast(float f) noexcept { return {_mm256_set1_ps(f)}; }
+    friend Avx2 operator+(Avx2 x, Avx2 y) noexcept { return {_mm256_add_ps(x.v, y.v)}; }
+    friend Avx2 operator-(Avx2 x, Avx2 y) noexcept { return {_mm256_sub_ps(x.v, y.v)}; }
+    friend Avx2 operator*(Avx2 x, Avx2 y) noexcept { return {_mm256_mul_ps(x.v, y.v)}; }
+    friend Avx2 operator/(Avx2 x, Avx2 y) noexcept { return {_mm256_div_ps(x.v, y.v)}; }
+    static Mask le(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LE_OQ)}; }
+    static Mask ge(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_GE_OQ)}; }
+    static Mask lt(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LT_OQ)}; }
+    static Mask is_nan(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_UNORD_Q)}; }
+    static Mask is_number(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_ORD_Q)}; }
+    static Avx2 select(Mask mask, Avx2 if_true, Avx2 if_false) noexcept {
+        return {_mm256_blendv_ps(if_false.v, if_true.v, mask.m)};
+    }
+};
+
+bool supported() noexcept {
+    return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+const Path avx2_path{"avx2", supported, Kernel<Avx2>::nearest, Kernel<Avx2>::points};
+
+}  // namespace brindlecot::math::mesh_detail

@@ -1,0 +1,58 @@
+// The mesh query on sixteen lanes of AVX-512. This file alone is compiled with
+// -mavx512f (and without FMA, so no product can be fused); it runs only where the CPU
+// reports AVX-512F.
+
+#include "math/mesh_kernel.hpp"
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+namespace brindlecot::math::mesh_detail {
+namespace {
+
+struct Avx512 {
+    static constexpr std::size_t lanes = 16;
+    __m512 v;
+
+    // One bit per lane, set where the condition holds.
+    struct Mask {
+        __mmask16 m;
+        friend Mask operator&(Mask x, Mask y) noexcept { return {_mm512_kand(x.m, y.m)}; }
+        friend Mask operator|(Mask x, Mask y) noexcept { return {_mm512_kor(x.m, y.m)}; }
+    };
+
+    static Avx512 load(const float* p) noexcept { return {_mm512_loadu_ps(p)}; }
+    static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }
+    static Avx512 broadcast(float f) noexcept { return {_mm512_set1_ps(f)}; }
+    friend Avx512 operator+(Avx512 x, Avx512 y) noexcept { return {_mm512_add_ps(x.v, y.v)}; }
+    friend Avx512 operator-(Avx512 x, Avx512 y) noexcept { return {_mm512_sub_ps(x.v, y.v)}; }
+    friend Avx512 operator*(Avx512 x, Avx512 y) noexcept { return {_mm512_mul_ps(x.v, y.v)}; }
+    friend Avx512 operator/(Avx512 x, Avx512 y) noexcept { return {_mm512_div_ps(x.v, y.v)}; }
+    static Mask le(Avx512 x, Avx512 y) noexcept {
+        return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_LE_OQ)};
+    }
+    static Mask ge(Avx512 x, Avx512 y) noexcept {
+        return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_GE_OQ)};
+    }
+    static Mask lt(Avx512 x, Avx512 y) noexcept {
+        return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_LT_OQ)};
+    }
+    static Mask is_nan(Avx512 x) noexcept { return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_UNORD_Q)}; }
+    static Mask is_number(Avx512 x) noexcept {
+        return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_ORD_Q)};
+    }
+    static Avx512 select(Mask mask, Avx512 if_true, Avx512 if_false) noexcept {
+        return {_mm512_mask_blend_ps(mask.m, if_false.v, if_true.v)};
+    }
+};
+
+bool supported() noexcept {
+    return __builtin_cpu_supports("avx512f");
+}
+
+}  // namespace
+
+const Path avx512_path{"avx512", supported, Kernel<Avx512>::nearest, Kernel<Avx512>::points};
+
+}  // namespace brindlecot::math::mesh_detail

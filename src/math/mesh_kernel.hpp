@@ -1,0 +1,148 @@
+#pragma once
+// The closest-point query written once over a pack of float lanes, for every path.
+//
+// A pack type supplies load/store, broadcast, + - * / (each rounded on its own, never
+// fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
+// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true, if_false). The
+// kernel computes every region's answer for all lanes, then selects from the last
+// region back to the first, so that in each lane the first region that holds wins,
+// exactly as the scalar query's early returns decide.
+
+#include "math/mesh_paths.hpp"
+
+#include <cstddef>
+#include <limits>
+
+namespace brindlecot::math::mesh_detail {
+
+template <class Pack>
+struct Kernel {
+    static constexpr std::size_t lanes = Pack::lanes;
+
+    struct Point {
+        Pack x, y, z;
+    };
+
+    // The closest points of triangles i .. i + lanes - 1; the same steps as
+    // Triangle::closest_point, operation for operation.
+    static Point closest(const Columns& m, std::size_t i, const Point& p) noexcept {
+        const Point a{Pack::load(m.ax + i), Pack::load(m.ay + i), Pack::load(m.az + i)};
+        const Point b{Pack::load(m.bx + i), Pack::load(m.by + i), Pack::load(m.bz + i)};
+        const Point c{Pack::load(m.cx + i), Pack::load(m.cy + i), Pack::load(m.cz + i)};
+        const Pack zero = Pack::broadcast(0.0f);
+
+        const Point ab = difference(b, a);
+        const Point ac = difference(c, a);
+        const Point ap = difference(p, a);
+        const Pack d1 = dot(ab, ap);
+        const Pack d2 = dot(ac, ap);
+        const auto in_a = Pack::le(d1, zero) & Pack::le(d2, zero);
+
+        const Point bp = difference(p, b);
+        const Pack d3 = dot(ab, bp);
+        const Pack d4 = dot(ac, bp);
+        const auto in_b = Pack::ge(d3, zero) & Pack::le(d4, d3);
+
+        const Pack vc = d1 * d4 - d3 * d2;
+        const auto in_ab = Pack::le(vc, zero) & Pack::ge(d1, zero) & Pack::le(d3, zero);
+
+        const Point cp = difference(p, c);
+        const Pack d5 = dot(ab, cp);
+        const Pack d6 = dot(ac, cp);
+        const auto in_c = Pack::ge(d6, zero) & Pack::le(d5, d6);
+
+        const Pack vb = d5 * d2 - d1 * d6;
+        const auto in_ac = Pack::le(vb, zero) & Pack::ge(d2, zero) & Pack::le(d6, zero);
+
+        const Pack va = d3 * d6 - d5 * d4;
+        const Pack d43 = d4 - d3;
+        const Pack d56 = d5 - d6;
+        const auto in_bc = Pack::le(va, zero) & Pack::ge(d43, zero) & Pack::ge(d56, zero);
+
+        const Pack denom = Pack::broadcast(1.0f) / ((va + vb) + vc);
+        Point result = along(along(a, ab, vb * denom), ac, vc * denom);
+        result = select(in_bc, along(b, difference(c, b), d43 / (d43 + d56)), result);
+        result = select(in_ac, along(a, ac, d2 / (d2 - d6)), result);
+        result = select(in_c, c, result);
+        result = select(in_ab, along(a, ab, d1 / (d1 - d3)), result);
+        result = select(in_b, b, result);
+        return select(in_a, a, result);
+    }
+
+    static void nearest(const Columns& m, std::size_t count, const Vector3& p,
+                        std::size_t first_index, Nearest& best) noexcept {
+        const std::size_t whole = count - count % lanes;
+        if (whole != 0) {
+            const Point q = broadcast(p);
+            // Each lane keeps the best of its own triangles (every lanes-th one, in
+            // increasing order) and the step it came from; a lane that has seen only
+            // NaN keeps its first triangle, step 0.
+            Pack best_distance = Pack::broadcast(std::numeric_limits<float>::quiet_NaN());
+            Pack best_step = Pack::broadcast(0.0f);
+            float step = 0.0f;  // exact: a mesh path hands over at most 2^24 steps
+            for (std::size_t i = 0; i < whole; i += lanes, step += 1.0f) {
+                const Point x = closest(m, i, q);
+                const Point d = difference(x, q);
+                const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
+                const auto better = Pack::lt(distance, best_distance) |
+                                    (Pack::is_nan(best_distance) & Pack::is_number(distance));
+                best_distance = Pack::select(better, distance, best_distance);
+                best_step = Pack::select(better, Pack::broadcast(step), best_step);
+            }
+            alignas(64) float distances[lanes];
+            alignas(64) float steps[lanes];
+            Pack::store(distances, best_distance);
+            Pack::store(steps, best_step);
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                best.consider(distances[lane],
+                              first_index + static_cast<std::size_t>(steps[lane]) * lanes + lane);
+            }
+        }
+        for (std::size_t i = whole; i < count; ++i) {
+            best.consider(distance_squared(m.triangle(i).closest_point(p), p), first_index + i);
+        }
+    }
+
+    static void points(const Columns& m, std::size_t count, const Vector3& p,
+                       Vector3* out) noexcept {
+        const std::size_t whole = count - count % lanes;
+        const Point q = broadcast(p);
+        for (std::size_t i = 0; i < whole; i += lanes) {
+            const Point x = closest(m, i, q);
+            alignas(64) float xs[lanes];
+            alignas(64) float ys[lanes];
+            alignas(64) float zs[lanes];
+            Pack::store(xs, x.x);
+            Pack::store(ys, x.y);
+            Pack::store(zs, x.z);
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                out[i + lane] = {xs[lane], ys[lane], zs[lane]};
+            }
+        }
+        for (std::size_t i = whole; i < count; ++i) {
+            out[i] = m.triangle(i).closest_point(p);
+        }
+    }
+
+private:
+    static Point broadcast(const Vector3& v) noexcept {
+        return {Pack::broadcast(v.x), Pack::broadcast(v.y), Pack::broadcast(v.z)};
+    }
+    static Point difference(const Point& u, const Point& v) noexcept {
+        return {u.x - v.x, u.y - v.y, u.z - v.z};
+    }
+    static Pack dot(const Point& u, const Point& v) noexcept {
+        return u.x * v.x + u.y * v.y + u.z * v.z;
+    }
+    // origin + direction * t
+    static Point along(const Point& origin, const Point& direction, const Pack& t) noexcept {
+        return {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
+    }
+    template <class Mask>
+    static Point select(const Mask& mask, const Point& if_true, const Point& if_false) noexcept {
+        return {Pack::select(mask, if_true.x, if_false.x), Pack::select(mask, if_true.y, if_false.y),
+                Pack::select(mask, if_true.z, if_false.z)};
+    }
+};
+
+}  // namespace brindlecot::math::mesh_detail
