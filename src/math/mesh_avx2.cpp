@@ -1,5 +1,5 @@
-// The mesh query on eight lanes of AVX2. This file alone is compiled with -mavx2 (and
-// without FMA, so no product can be fused); it runs only where the CPU reports AVX2.
+// The mesh kernels on eight lanes of AVX2. This file alone is compiled with -mavx2 (and
+// without FMA, so no product can be fused); they run only where the CPU reports AVX2.
 
 #include "math/mesh_kernel.hpp"
 
@@ -38,12 +38,8 @@ struct Avx2 {
     }
 };
 
-bool supported() noexcept {
-    return __builtin_cpu_supports("avx2");
-}
-
 }  // namespace
 
-const Path avx2_path{"avx2", supported, Kernel<Avx2>::nearest, Kernel<Avx2>::points};
+const Kernels avx2_kernels = Kernel<Avx2>::kernels;
 
 }  // namespace brindlecot::math::mesh_detail

@@ -1,6 +1,6 @@
-// The mesh query on sixteen lanes of AVX-512. This file alone is compiled with
-// -mavx512f (and without FMA, so no product can be fused); it runs only where the CPU
-// reports AVX-512F.
+// The mesh kernels on sixteen lanes of AVX-512. This file alone is compiled with
+// -mavx512f, which brings FMA along; the library's -ffp-contract=off keeps every product
+// rounded on its own. They run only where the CPU reports AVX-512F.
 
 #include "math/mesh_kernel.hpp"
 
@@ -47,12 +47,8 @@ struct Avx512 {
     }
 };
 
-bool supported() noexcept {
-    return __builtin_cpu_supports("avx512f");
-}
-
 }  // namespace
 
-const Path avx512_path{"avx512", supported, Kernel<Avx512>::nearest, Kernel<Avx512>::points};
+const Kernels avx512_kernels = Kernel<Avx512>::kernels;
 
 }  // namespace brindlecot::math::mesh_detail

@@ -3,15 +3,19 @@
 //
 // A pack type supplies load/store, broadcast, + - * / (each rounded on its own, never
 // fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
-// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true, if_false). The
-// kernel computes every region's answer for all lanes, then selects from the last
-// region back to the first, so that in each lane the first region that holds wins,
-// exactly as the scalar query's early returns decide.
+// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
+// if_false). The kernel computes the answer of every region for all lanes, then selects
+// from the last region back to the first, so that in each lane the first region that
+// holds wins, exactly as the scalar query's early returns decide.
+//
+// Each lane needs at most one of the scalar query's four divisions (an edge's or the
+// face's), so the kernel picks each lane's numerator and denominator first and divides
+// once. Nothing here may call a function defined outside the including file; see
+// mesh_paths.hpp.
 
 #include "math/mesh_paths.hpp"
 
 #include <cstddef>
-#include <limits>
 
 namespace brindlecot::math::mesh_detail {
 
@@ -23,8 +27,8 @@ struct Kernel {
         Pack x, y, z;
     };
 
-    // The closest points of triangles i .. i + lanes - 1; the same steps as
-    // Triangle::closest_point, operation for operation.
+    // The closest points of triangles i .. i + lanes - 1, with the operations of
+    // Triangle::closest_point in the same order.
     static Point closest(const Columns& m, std::size_t i, const Point& p) noexcept {
         const Point a{Pack::load(m.ax + i), Pack::load(m.ay + i), Pack::load(m.az + i)};
         const Point b{Pack::load(m.bx + i), Pack::load(m.by + i), Pack::load(m.bz + i)};
@@ -59,55 +63,53 @@ struct Kernel {
         const Pack d56 = d5 - d6;
         const auto in_bc = Pack::le(va, zero) & Pack::ge(d43, zero) & Pack::ge(d56, zero);
 
-        const Pack denom = Pack::broadcast(1.0f) / ((va + vb) + vc);
-        Point result = along(along(a, ab, vb * denom), ac, vc * denom);
-        result = select(in_bc, along(b, difference(c, b), d43 / (d43 + d56)), result);
-        result = select(in_ac, along(a, ac, d2 / (d2 - d6)), result);
+        // The one division of each lane: the face's 1 / ((va + vb) + vc), or the
+        // fraction along the first edge whose region holds.
+        Pack numerator = Pack::broadcast(1.0f);
+        Pack denominator = (va + vb) + vc;
+        numerator = Pack::select(in_bc, d43, numerator);
+        denominator = Pack::select(in_bc, d43 + d56, denominator);
+        numerator = Pack::select(in_ac, d2, numerator);
+        denominator = Pack::select(in_ac, d2 - d6, denominator);
+        numerator = Pack::select(in_ab, d1, numerator);
+        denominator = Pack::select(in_ab, d1 - d3, denominator);
+        const Pack t = numerator / denominator;
+
+        // The edge: a + ab * t, a + ac * t or b + (c - b) * t, the first that holds.
+        const Point edge = along(select(in_ab | in_ac, a, b),
+                                 select(in_ab, ab, select(in_ac, ac, difference(c, b))), t);
+
+        Point result = along(along(a, ab, vb * t), ac, vc * t);
+        result = select(in_ac | in_bc, edge, result);
         result = select(in_c, c, result);
-        result = select(in_ab, along(a, ab, d1 / (d1 - d3)), result);
+        result = select(in_ab, edge, result);
         result = select(in_b, b, result);
         return select(in_a, a, result);
     }
 
-    static void nearest(const Columns& m, std::size_t count, const Vector3& p,
-                        std::size_t first_index, Nearest& best) noexcept {
-        const std::size_t whole = count - count % lanes;
-        if (whole != 0) {
-            const Point q = broadcast(p);
-            // Each lane keeps the best of its own triangles (every lanes-th one, in
-            // increasing order) and the step it came from; a lane that has seen only
-            // NaN keeps its first triangle, step 0.
-            Pack best_distance = Pack::broadcast(std::numeric_limits<float>::quiet_NaN());
-            Pack best_step = Pack::broadcast(0.0f);
-            float step = 0.0f;  // exact: a mesh path hands over at most 2^24 steps
-            for (std::size_t i = 0; i < whole; i += lanes, step += 1.0f) {
-                const Point x = closest(m, i, q);
-                const Point d = difference(x, q);
-                const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
-                const auto better = Pack::lt(distance, best_distance) |
-                                    (Pack::is_nan(best_distance) & Pack::is_number(distance));
-                best_distance = Pack::select(better, distance, best_distance);
-                best_step = Pack::select(better, Pack::broadcast(step), best_step);
-            }
-            alignas(64) float distances[lanes];
-            alignas(64) float steps[lanes];
-            Pack::store(distances, best_distance);
-            Pack::store(steps, best_step);
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                best.consider(distances[lane],
-                              first_index + static_cast<std::size_t>(steps[lane]) * lanes + lane);
-            }
+    static void nearest(const Columns& m, std::size_t steps, const Vector3& p,
+                        float* lane_distances, float* lane_steps) noexcept {
+        const Point q = broadcast(p);
+        Pack best_distance = Pack::broadcast(__builtin_nanf(""));
+        Pack best_step = Pack::broadcast(0.0f);
+        float step = 0.0f;
+        for (std::size_t i = 0; i < steps * lanes; i += lanes, step += 1.0f) {
+            const Point x = closest(m, i, q);
+            const Point d = difference(x, q);
+            const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
+            const auto better = Pack::lt(distance, best_distance) |
+                                (Pack::is_nan(best_distance) & Pack::is_number(distance));
+            best_distance = Pack::select(better, distance, best_distance);
+            best_step = Pack::select(better, Pack::broadcast(step), best_step);
         }
-        for (std::size_t i = whole; i < count; ++i) {
-            best.consider(distance_squared(m.triangle(i).closest_point(p), p), first_index + i);
-        }
+        Pack::store(lane_distances, best_distance);
+        Pack::store(lane_steps, best_step);
     }
 
-    static void points(const Columns& m, std::size_t count, const Vector3& p,
+    static void points(const Columns& m, std::size_t steps, const Vector3& p,
                        Vector3* out) noexcept {
-        const std::size_t whole = count - count % lanes;
         const Point q = broadcast(p);
-        for (std::size_t i = 0; i < whole; i += lanes) {
+        for (std::size_t i = 0; i < steps * lanes; i += lanes) {
             const Point x = closest(m, i, q);
             alignas(64) float xs[lanes];
             alignas(64) float ys[lanes];
@@ -116,13 +118,14 @@ struct Kernel {
             Pack::store(ys, x.y);
             Pack::store(zs, x.z);
             for (std::size_t lane = 0; lane < lanes; ++lane) {
-                out[i + lane] = {xs[lane], ys[lane], zs[lane]};
+                out[i + lane].x = xs[lane];
+                out[i + lane].y = ys[lane];
+                out[i + lane].z = zs[lane];
             }
         }
-        for (std::size_t i = whole; i < count; ++i) {
-            out[i] = m.triangle(i).closest_point(p);
-        }
     }
+
+    static constexpr Kernels kernels{lanes, nearest, points};
 
 private:
     static Point broadcast(const Vector3& v) noexcept {

@@ -2,14 +2,22 @@
 // The mesh query's compiled paths, each a kernel over triangles stored as columns.
 //
 // Every path gives the same bits; they differ only in how many triangles one step
-// handles. The public functions take the path the CPU supports best; the tests run each
-// compiled path the CPU can execute against the scalar loop.
+// handles. The public functions take the path the CPU supports best; the tests and
+// benchmarks run each compiled path the CPU can execute.
+//
+// The kernels of the vector paths live in files compiled with AVX flags. Whatever such
+// a file calls that is not local to it (an inline function of a header, a standard
+// library template) could be emitted there with AVX instructions and then shared, by
+// the linker, with code that runs on CPUs without them. So the kernels call nothing but
+// intrinsics and their own file-local code: they compute whole steps of lanes only, and
+// everything else (the odd triangles at the end, the choice among lanes, the CPU test)
+// happens here and in mesh.cpp.
 
 #include <brindlecot/math.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <span>
-#include <string_view>
 
 namespace brindlecot::math::mesh_detail {
 
@@ -24,52 +32,37 @@ struct Columns {
     const float* cx;
     const float* cy;
     const float* cz;
-
-    [[nodiscard]] Triangle triangle(std::size_t i) const noexcept {
-        return {{ax[i], ay[i], az[i]}, {bx[i], by[i], bz[i]}, {cx[i], cy[i], cz[i]}};
-    }
 };
 
-// The best candidate so far of a nearest-triangle search.
-struct Nearest {
-    std::size_t index = 0;
-    float distance = 0.0f;
-    bool found = false;
-
-    // Takes `distance` of triangle `index` if it beats the candidate: a smaller
-    // distance, or an equal one at a lower index; a number beats NaN, and between two
-    // NaNs the lower index stays.
-    void consider(float candidate, std::size_t candidate_index) noexcept {
-        const bool better =
-            !found || candidate < distance || (candidate == distance && candidate_index < index) ||
-            (distance != distance && (candidate == candidate || candidate_index < index));
-        if (better) {
-            index = candidate_index;
-            distance = candidate;
-            found = true;
-        }
-    }
-};
-
-// One compiled path. `nearest` considers triangles 0 .. count - 1 of the columns as
-// indices first_index + i; `points` writes the closest point of each.
-struct Path {
-    std::string_view name;
-    bool (*supported)() noexcept;
-    void (*nearest)(const Columns& columns, std::size_t count, const Vector3& p,
-                    std::size_t first_index, Nearest& best) noexcept;
-    void (*points)(const Columns& columns, std::size_t count, const Vector3& p,
+// One instruction set's kernels. Each takes the first `steps` * `lanes` triangles of
+// the columns. `nearest` gives, for each lane, the smallest distance among its
+// triangles (lane, lane + lanes, ...) and the step it came from: the first such
+// triangle on a tie, a number over NaN, step 0 when all are NaN. `steps` stays below
+// 2^24, so that a step number is exact as a float. `points` writes the closest point
+// of each triangle.
+struct Kernels {
+    std::size_t lanes;
+    void (*nearest)(const Columns& columns, std::size_t steps, const Vector3& p,
+                    float* lane_distances, float* lane_steps) noexcept;
+    void (*points)(const Columns& columns, std::size_t steps, const Vector3& p,
                    Vector3* out) noexcept;
 };
 
-extern const Path portable_path;
+extern const Kernels portable_kernels;
 #if BRINDLECOT_MESH_X86_PATHS
-extern const Path avx2_path;
-extern const Path avx512_path;
+extern const Kernels avx2_kernels;
+extern const Kernels avx512_kernels;
 #endif
 
+// A path: its kernels and whether this CPU can run them.
+struct Path {
+    const char* name;
+    bool (*supported)() noexcept;
+    const Kernels* kernels;
+};
+
 // Every path compiled into the library, fastest first; some may not run on this CPU.
-[[nodiscard]] std::span<const Path* const> compiled_paths() noexcept;
+[[nodiscard]] std::span<const Path> compiled_paths() noexcept;
 
 // The fastest path this CPU supports.
 [[nodiscard]] const Path& chosen_path() noexcept;
@@ -79,6 +72,11 @@ extern const Path avx512_path;
                                                            std::span<const Triangle> triangles,
                                                            const Vector3& p) noexcept;
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
+                    std::span<Vector3> out) noexcept;
+[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const Path& path,
+                                                           const PreparedMesh& mesh,
+                                                           const Vector3& p) noexcept;
+void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 
 }  // namespace brindlecot::math::mesh_detail

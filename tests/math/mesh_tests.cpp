@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,9 @@ bool same_bits(const Vector3& a, const Vector3& b) {
 // The paths this CPU can run: always the portable one, and the vector ones it supports.
 std::vector<const Path*> runnable_paths() {
     std::vector<const Path*> out;
-    for (const Path* path : mesh_detail::compiled_paths()) {
-        if (path->supported()) {
-            out.push_back(path);
+    for (const Path& path : mesh_detail::compiled_paths()) {
+        if (path.supported()) {
+            out.push_back(&path);
         }
     }
     return out;
@@ -87,40 +88,65 @@ std::string hit_text(const std::optional<MeshHit>& hit) {
                : std::string("none");
 }
 
-// Empty when a path gives the scalar query's bits for this mesh and point, else what
-// differs. `points` is scratch space.
-std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& triangles,
-                                const Vector3& p, const Expected& expected,
-                                std::vector<Vector3>& points) {
-    points.assign(triangles.size(), Vector3{});
-    mesh_detail::closest_points(path, triangles, p, points);
+std::string differing_points(const std::string& what, const std::vector<Triangle>& triangles,
+                             const Vector3& p, const std::vector<Vector3>& got,
+                             const Expected& expected) {
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (!same_bits(points[i], expected.points[i])) {
-            return std::string(path.name) + ": closest_points[" + std::to_string(i) + "] of " +
+        if (!same_bits(got[i], expected.points[i])) {
+            return what + ": closest_points[" + std::to_string(i) + "] of " +
                    debug_text(triangles[i]) + " to " + debug_text(p) + " is " +
-                   debug_text(points[i]) + ", the triangle says " +
-                   debug_text(expected.points[i]);
+                   debug_text(got[i]) + ", the triangle says " + debug_text(expected.points[i]);
         }
     }
-    const std::optional<MeshHit> got = mesh_detail::closest_point_on_mesh(path, triangles, p);
+    return {};
+}
+
+std::string differing_hit(const std::string& what, const std::vector<Triangle>& triangles,
+                          const Vector3& p, const std::optional<MeshHit>& got,
+                          const Expected& expected) {
     const std::optional<MeshHit>& want = expected.hit;
     const bool same = want.has_value() == got.has_value() &&
                       (!got || (got->index == want->index && same_bits(got->point, want->point) &&
                                 same_bits(got->distance_squared, want->distance_squared)));
-    if (!same) {
-        return std::string(path.name) + ": nearest to " + debug_text(p) + " among " +
-               std::to_string(triangles.size()) + " is " + hit_text(got) + ", the loop says " +
-               hit_text(want);
+    if (same) {
+        return {};
     }
-    return {};
+    return what + ": nearest to " + debug_text(p) + " among " + std::to_string(triangles.size()) +
+           " is " + hit_text(got) + ", the loop says " + hit_text(want);
+}
+
+// Empty when a path gives the scalar query's bits for this mesh and point, on the
+// triangles and on their prepared form, else what differs. `points` is scratch space.
+std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& triangles,
+                                const PreparedMesh& prepared, const Vector3& p,
+                                const Expected& expected, std::vector<Vector3>& points) {
+    const std::string name = path.name;
+    points.assign(triangles.size(), Vector3{});
+    mesh_detail::closest_points(path, triangles, p, points);
+    std::string difference = differing_points(name, triangles, p, points, expected);
+    if (difference.empty()) {
+        points.assign(triangles.size(), Vector3{});
+        mesh_detail::closest_points(path, prepared, p, points);
+        difference = differing_points(name + ", prepared", triangles, p, points, expected);
+    }
+    if (difference.empty()) {
+        difference = differing_hit(name, triangles, p,
+                                   mesh_detail::closest_point_on_mesh(path, triangles, p), expected);
+    }
+    if (difference.empty()) {
+        difference =
+            differing_hit(name + ", prepared", triangles, p,
+                          mesh_detail::closest_point_on_mesh(path, prepared, p), expected);
+    }
+    return difference;
 }
 
 // --- the paths ---------------------------------------------------------------------
 
 BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
     std::vector<std::string_view> names;
-    for (const Path* path : mesh_detail::compiled_paths()) {
-        names.push_back(path->name);
+    for (const Path& path : mesh_detail::compiled_paths()) {
+        names.emplace_back(path.name);
     }
     BC_ASSERT(!names.empty() && names.back() == "portable", "the portable path comes last");
 #if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
@@ -174,11 +200,13 @@ constexpr std::array<Vector3, 16> fixture_points{{
 
 BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_the_fixture) {
     const std::vector<Triangle> mesh = fixture_mesh();
+    const PreparedMesh prepared(mesh);
     std::vector<Vector3> scratch;
     for (const Vector3& p : fixture_points) {
         const Expected expected(mesh, p);
         for (const Path* path : runnable_paths()) {
-            const std::string difference = compare_with_scalar(*path, mesh, p, expected, scratch);
+            const std::string difference =
+                compare_with_scalar(*path, mesh, prepared, p, expected, scratch);
             BC_ASSERT(difference.empty(), difference);
         }
     }
@@ -252,12 +280,13 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
     for (std::size_t round = 0; round < 150000; ++round) {
         const std::size_t size = round % 97 == 0 ? 300 : sizes[round % sizes.size()];
         const std::vector<Triangle> mesh = random.mesh(size);
+        const PreparedMesh prepared(mesh);
         for (int query = 0; query < 4; ++query) {
             const Vector3 p = random.point();
             const Expected expected(mesh, p);
             for (const Path* path : paths) {
                 const std::string difference =
-                    compare_with_scalar(*path, mesh, p, expected, scratch);
+                    compare_with_scalar(*path, mesh, prepared, p, expected, scratch);
                 BC_ASSERT(difference.empty(), "round ", round, ": ", difference);
             }
         }
@@ -303,17 +332,25 @@ BRINDLECOT_CHECK(the_hit_is_the_first_of_the_nearest_and_never_nan) {
         for (const std::size_t i : c.nan) {
             mesh[i] = nan_triangle;
         }
+        const PreparedMesh prepared(mesh);
         for (const Path* path : runnable_paths()) {
-            const std::optional<MeshHit> hit = mesh_detail::closest_point_on_mesh(*path, mesh, p);
-            BC_ASSERT(hit.has_value(), path->name, ", ", c.what, ": no hit");
-            BC_ASSERT_EQ(hit->index, c.expected);
-            BC_ASSERT(same_bits(hit->point, mesh[c.expected].closest_point(p)), path->name, ", ",
-                      c.what, ": point ", debug_text(hit->point));
-            BC_ASSERT(same_bits(hit->distance_squared, distance_squared(hit->point, p)),
-                      path->name, ", ", c.what);
+            for (const std::optional<MeshHit>& hit :
+                 {mesh_detail::closest_point_on_mesh(*path, mesh, p),
+                  mesh_detail::closest_point_on_mesh(*path, prepared, p)}) {
+                BC_ASSERT(hit.has_value(), path->name, ", ", c.what, ": no hit");
+                BC_ASSERT(hit->index == c.expected, path->name, ", ", c.what, ": triangle ",
+                          hit->index);
+                BC_ASSERT(same_bits(hit->point, mesh[c.expected].closest_point(p)), path->name,
+                          ", ", c.what, ": point ", debug_text(hit->point));
+                BC_ASSERT(same_bits(hit->distance_squared, distance_squared(hit->point, p)),
+                          path->name, ", ", c.what);
+            }
         }
     }
-    BC_ASSERT(!closest_point_on_mesh({}, p).has_value(), "an empty mesh has no hit");
+    BC_ASSERT(!closest_point_on_mesh(std::span<const Triangle>{}, p).has_value(),
+              "an empty mesh has no hit");
+    BC_ASSERT(!closest_point_on_mesh(PreparedMesh{}, p).has_value(),
+              "an empty prepared mesh has no hit");
 }
 
 BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
@@ -344,6 +381,21 @@ BRINDLECOT_CHECK(closest_points_writes_only_the_common_length) {
     }
 }
 
+BRINDLECOT_CHECK(a_prepared_mesh_keeps_the_triangles_in_columns) {
+    const std::vector<Triangle> mesh = fixture_mesh();
+    const PreparedMesh prepared(mesh);
+    BC_ASSERT_EQ(prepared.size(), mesh.size());
+    for (std::size_t i = 0; i < mesh.size(); ++i) {
+        const Triangle t = prepared[i];
+        BC_ASSERT(same_bits(t.a, mesh[i].a) && same_bits(t.b, mesh[i].b) &&
+                      same_bits(t.c, mesh[i].c),
+                  "triangle ", i, " comes back as ", debug_text(t));
+        BC_ASSERT(same_bits(prepared.column(3)[i], mesh[i].b.x) &&
+                  same_bits(prepared.column(8)[i], mesh[i].c.z));
+    }
+    BC_ASSERT(PreparedMesh(mesh) == prepared && PreparedMesh{}.empty());
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh::", vector_paths_are_compiled_and_chosen_by_the_cpu),
     BRINDLECOT_CHECK_ROW("math::mesh::", every_path_gives_the_scalar_bits_on_the_fixture),
@@ -351,6 +403,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh::", the_hit_is_the_first_of_the_nearest_and_never_nan),
     BRINDLECOT_CHECK_ROW("math::mesh::", the_public_queries_answer_as_the_chosen_path),
     BRINDLECOT_CHECK_ROW("math::mesh::", closest_points_writes_only_the_common_length),
+    BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_keeps_the_triangles_in_columns),
 };
 
 }  // namespace

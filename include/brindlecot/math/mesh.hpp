@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace brindlecot::math {
 
@@ -44,5 +45,35 @@ struct MeshHit {
 // out.size() must equal triangles.size(); only the common prefix is written otherwise.
 void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;
+
+// Triangles laid out for the mesh query, built once and queried many times: each of
+// the nine coordinates of every triangle in a column of its own (a.x of every triangle,
+// then a.y, a.z, b.x, ... c.z), so that the vector paths load them directly instead of
+// rearranging the triangles on every query. The queries give the same results as on
+// the triangles it was built from.
+class PreparedMesh {
+public:
+    PreparedMesh() = default;
+    explicit PreparedMesh(std::span<const Triangle> triangles);
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Triangle i as it was given.
+    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept;
+    // Column k (0-8): coordinate k % 3 (x, y, z) of vertex k / 3 (a, b, c) of every triangle.
+    [[nodiscard]] std::span<const float> column(std::size_t k) const noexcept {
+        return std::span<const float>(columns_).subspan(k * size_, size_);
+    }
+
+    friend bool operator==(const PreparedMesh&, const PreparedMesh&) = default;
+
+private:
+    std::vector<float> columns_;
+    std::size_t size_ = 0;
+};
+
+[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
+                                                           const Vector3& p) noexcept;
+void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept;
 
 }  // namespace brindlecot::math
