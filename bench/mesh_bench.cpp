@@ -22,7 +22,7 @@ using math::Vector3;
 constexpr std::array<std::size_t, 4> mesh_sizes{8, 64, 1000, 100000};
 
 // Triangles around the origin, each of the seven regions answering for an equal share
-// of them, shuffled; the query point is the origin.
+// of them (seen from the origin), shuffled.
 const std::vector<Triangle>& mesh(std::size_t size) {
     static const std::vector<Triangle> triangles = [] {
         auto random = seeded_generator(13);
@@ -57,31 +57,60 @@ const std::vector<Triangle>& mesh(std::size_t size) {
     return prefixes[slot];
 }
 
+// Query points near the origin, a different one each time: with one fixed point the
+// branch predictor of the baseline would learn the regions of a small mesh by heart,
+// which a moving object never lets it do.
+const std::vector<Vector3>& query_points() {
+    static const std::vector<Vector3> points = [] {
+        auto random = seeded_generator(14);
+        std::vector<Vector3> out(input_count);
+        for (Vector3& p : out) {
+            p = {uniform(random, -1.0f, 1.0f), uniform(random, -1.0f, 1.0f),
+                 uniform(random, -1.0f, 1.0f)};
+        }
+        return out;
+    }();
+    return points;
+}
+
 void mesh_library(benchmark::State& state) {
     const auto& triangles = mesh(static_cast<std::size_t>(state.range(0)));
+    const auto& points = query_points();
     AllocationsPerOp allocations{state};
+    std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(math::closest_point_on_mesh(triangles, Vector3{}));
+        benchmark::DoNotOptimize(math::closest_point_on_mesh(triangles, points[i++ % input_count]));
     }
 }
 
+// On the triangles as given, or (Prepared) on their columns built beforehand.
+template <bool Prepared>
 void mesh_on_path(benchmark::State& state, const math::mesh_detail::Path* path) {
     if (!path->supported()) {
         state.SkipWithError("this CPU cannot run the path");
         return;
     }
     const auto& triangles = mesh(static_cast<std::size_t>(state.range(0)));
+    const math::PreparedMesh prepared(Prepared ? triangles : std::vector<Triangle>{});
+    const auto& points = query_points();
+    std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            math::mesh_detail::closest_point_on_mesh(*path, triangles, Vector3{}));
+        const Vector3& p = points[i++ % input_count];
+        if constexpr (Prepared) {
+            benchmark::DoNotOptimize(math::mesh_detail::closest_point_on_mesh(*path, prepared, p));
+        } else {
+            benchmark::DoNotOptimize(math::mesh_detail::closest_point_on_mesh(*path, triangles, p));
+        }
     }
 }
 
 // What a caller writes without the mesh query.
 void mesh_baseline(benchmark::State& state) {
     const auto& triangles = mesh(static_cast<std::size_t>(state.range(0)));
-    const Vector3 p{};
+    const auto& points = query_points();
+    std::size_t query = 0;
     for (auto _ : state) {
+        const Vector3& p = points[query++ % input_count];
         std::size_t best = 0;
         float best_distance = 0.0f;
         for (std::size_t i = 0; i < triangles.size(); ++i) {
@@ -105,10 +134,10 @@ void register_mesh_benchmarks() {
     };
     benchmark::RegisterBenchmark("closest_point_on_mesh/baseline", mesh_baseline)->Apply(sizes);
     benchmark::RegisterBenchmark("closest_point_on_mesh/library", mesh_library)->Apply(sizes);
-    for (const math::mesh_detail::Path* path : math::mesh_detail::compiled_paths()) {
-        benchmark::RegisterBenchmark(
-            ("closest_point_on_mesh/" + std::string(path->name)).c_str(),
-            [path](benchmark::State& state) { mesh_on_path(state, path); })
+    for (const math::mesh_detail::Path& path : math::mesh_detail::compiled_paths()) {
+        const std::string name = "closest_point_on_mesh/" + std::string(path.name);
+        benchmark::RegisterBenchmark(name.c_str(), mesh_on_path<false>, &path)->Apply(sizes);
+        benchmark::RegisterBenchmark((name + "_prepared").c_str(), mesh_on_path<true>, &path)
             ->Apply(sizes);
     }
 }

@@ -1,5 +1,5 @@
-// The mesh queries: the choice of path, triangles turned into columns for it, and what
-// the kernels leave to the code that runs on every CPU (see mesh_paths.hpp).
+// The mesh queries: the choice of path, and what the kernels leave to the code that runs
+// on every CPU (see mesh_paths.hpp).
 
 #include "math/mesh_paths.hpp"
 
@@ -24,12 +24,11 @@ bool has_avx512() noexcept {
 }
 #endif
 
-constexpr std::array paths{
+constexpr std::array paths {
 #if BRINDLECOT_MESH_X86_PATHS
-    Path{"avx512", has_avx512, &avx512_kernels},
-    Path{"avx2", has_avx2, &avx2_kernels},
+    Path{"avx512", has_avx512, &avx512_kernels}, Path{"avx2", has_avx2, &avx2_kernels},
 #endif
-    Path{"portable", always, &portable_kernels},
+        Path{"portable", always, nullptr},
 };
 
 // The best candidate so far of a nearest-triangle search.
@@ -53,87 +52,100 @@ struct Nearest {
     }
 };
 
-Triangle triangle_at(const Columns& m, std::size_t i) noexcept {
-    return {{m.ax[i], m.ay[i], m.az[i]}, {m.bx[i], m.by[i], m.bz[i]}, {m.cx[i], m.cy[i], m.cz[i]}};
-}
+// Triangles as given, or as the columns of a prepared mesh: what the kernels take
+// (from triangle `first` on), and one triangle for the scalar query.
+struct Given {
+    std::span<const Triangle> triangles;
 
-Columns advanced(const Columns& m, std::size_t n) noexcept {
-    return {m.ax + n, m.ay + n, m.az + n, m.bx + n, m.by + n,
-            m.bz + n, m.cx + n, m.cy + n, m.cz + n};
+    [[nodiscard]] const float* from(std::size_t first) const noexcept {
+        static_assert(sizeof(Triangle) == 9 * sizeof(float));
+        return &triangles[first].a.x;
+    }
+    [[nodiscard]] const Triangle& operator[](std::size_t i) const noexcept { return triangles[i]; }
+};
+
+struct Prepared {
+    Columns columns;
+
+    explicit Prepared(const PreparedMesh& mesh) noexcept {
+        for (std::size_t k = 0; k < 9; ++k) {
+            columns.column[k] = mesh.column(k).data();
+        }
+    }
+    [[nodiscard]] Columns from(std::size_t first) const noexcept {
+        Columns out = columns;
+        for (const float*& column : out.column) {
+            column += first;
+        }
+        return out;
+    }
+    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept {
+        const auto& c = columns.column;
+        return {
+            {c[0][i], c[1][i], c[2][i]}, {c[3][i], c[4][i], c[5][i]}, {c[6][i], c[7][i], c[8][i]}};
+    }
+};
+
+void run_nearest(const Kernels& k, const Given& triangles, std::size_t steps, const Vector3& p,
+                 float* distances, float* lane_steps, std::size_t first) noexcept {
+    k.nearest_given(triangles.from(first), steps, p, distances, lane_steps);
+}
+void run_nearest(const Kernels& k, const Prepared& mesh, std::size_t steps, const Vector3& p,
+                 float* distances, float* lane_steps, std::size_t first) noexcept {
+    k.nearest(mesh.from(first), steps, p, distances, lane_steps);
+}
+void run_points(const Kernels& k, const Given& triangles, std::size_t steps, const Vector3& p,
+                Vector3* out, std::size_t first) noexcept {
+    k.points_given(triangles.from(first), steps, p, out);
+}
+void run_points(const Kernels& k, const Prepared& mesh, std::size_t steps, const Vector3& p,
+                Vector3* out, std::size_t first) noexcept {
+    k.points(mesh.from(first), steps, p, out);
 }
 
 // Steps per kernel call: few enough that a step number is exact as a float.
 constexpr std::size_t steps_per_call = std::size_t{1} << 20;
 
-// Considers triangles 0 .. count - 1 of the columns as first_index + i.
-void nearest(const Kernels& k, const Columns& m, std::size_t count, const Vector3& p,
-             std::size_t first_index, Nearest& best) noexcept {
-    const std::size_t whole = count - count % k.lanes;
-    for (std::size_t start = 0; start < whole; start += steps_per_call * k.lanes) {
-        const std::size_t steps = std::min(steps_per_call, (whole - start) / k.lanes);
+// The nearest of triangles 0 .. count - 1: the kernel for whole steps of lanes, the
+// scalar query for the rest.
+template <class Mesh>
+std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t count,
+                               const Vector3& p) noexcept {
+    Nearest best;
+    const std::size_t whole = k == nullptr ? 0 : count - count % k->lanes;
+    for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
+        const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
         alignas(64) std::array<float, 16> distances{};
         alignas(64) std::array<float, 16> lane_steps{};
-        k.nearest(advanced(m, start), steps, p, distances.data(), lane_steps.data());
-        for (std::size_t lane = 0; lane < k.lanes; ++lane) {
+        run_nearest(*k, mesh, steps, p, distances.data(), lane_steps.data(), first);
+        for (std::size_t lane = 0; lane < k->lanes; ++lane) {
             const auto step = static_cast<std::size_t>(lane_steps[lane]);
-            best.consider(distances[lane], first_index + start + step * k.lanes + lane);
+            best.consider(distances[lane], first + step * k->lanes + lane);
         }
     }
     for (std::size_t i = whole; i < count; ++i) {
-        best.consider(distance_squared(triangle_at(m, i).closest_point(p), p), first_index + i);
+        best.consider(distance_squared(mesh[i].closest_point(p), p), i);
     }
+    if (!best.found) {
+        return std::nullopt;
+    }
+    // The winner's point and distance once more, the scalar way, so that a NaN comes
+    // out as the scalar query makes it.
+    const Vector3 point = mesh[best.index].closest_point(p);
+    return MeshHit{best.index, point, distance_squared(point, p)};
 }
 
-void points(const Kernels& k, const Columns& m, std::size_t count, const Vector3& p,
+template <class Mesh>
+void points(const Kernels* k, const Mesh& mesh, std::size_t count, const Vector3& p,
             Vector3* out) noexcept {
-    const std::size_t whole = count - count % k.lanes;
-    for (std::size_t start = 0; start < whole; start += steps_per_call * k.lanes) {
-        const std::size_t steps = std::min(steps_per_call, (whole - start) / k.lanes);
-        k.points(advanced(m, start), steps, p, out + start);
+    const std::size_t whole = k == nullptr ? 0 : count - count % k->lanes;
+    for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
+        const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
+        run_points(*k, mesh, steps, p, out + first, first);
     }
     for (std::size_t i = whole; i < count; ++i) {
-        out[i] = triangle_at(m, i).closest_point(p);
+        out[i] = mesh[i].closest_point(p);
     }
-}
-
-// Triangles are copied into columns this many at a time, on the stack: a whole number
-// of steps of every path.
-constexpr std::size_t block = 256;
-
-struct Block {
-    std::array<std::array<float, block>, 9> column;
-
-    // Copies triangles[0 .. count - 1] (count <= block) into the columns.
-    Columns fill(const Triangle* triangles, std::size_t count) noexcept {
-        for (std::size_t i = 0; i < count; ++i) {
-            const Triangle& t = triangles[i];
-            column[0][i] = t.a.x;
-            column[1][i] = t.a.y;
-            column[2][i] = t.a.z;
-            column[3][i] = t.b.x;
-            column[4][i] = t.b.y;
-            column[5][i] = t.b.z;
-            column[6][i] = t.c.x;
-            column[7][i] = t.c.y;
-            column[8][i] = t.c.z;
-        }
-        return {column[0].data(), column[1].data(), column[2].data(),
-                column[3].data(), column[4].data(), column[5].data(),
-                column[6].data(), column[7].data(), column[8].data()};
-    }
-};
-
-Columns columns_of(const PreparedMesh& mesh) noexcept {
-    return {mesh.column(0).data(), mesh.column(1).data(), mesh.column(2).data(),
-            mesh.column(3).data(), mesh.column(4).data(), mesh.column(5).data(),
-            mesh.column(6).data(), mesh.column(7).data(), mesh.column(8).data()};
-}
-
-// The hit for the winner: its point and distance once more, the scalar way, so that a
-// NaN comes out as the scalar query makes it.
-MeshHit hit(std::size_t index, const Triangle& triangle, const Vector3& p) noexcept {
-    const Vector3 point = triangle.closest_point(p);
-    return {index, point, distance_squared(point, p)};
 }
 
 }  // namespace
@@ -143,51 +155,29 @@ std::span<const Path> compiled_paths() noexcept {
 }
 
 const Path& chosen_path() noexcept {
-    static const Path& chosen =
-        *std::find_if(paths.begin(), paths.end(), [](const Path& path) { return path.supported(); });
+    static const Path& chosen = *std::find_if(paths.begin(), paths.end(),
+                                              [](const Path& path) { return path.supported(); });
     return chosen;
 }
 
 std::optional<MeshHit> closest_point_on_mesh(const Path& path, std::span<const Triangle> triangles,
                                              const Vector3& p) noexcept {
-    Nearest best;
-    Block columns;
-    for (std::size_t first = 0; first < triangles.size(); first += block) {
-        const std::size_t count = std::min(block, triangles.size() - first);
-        nearest(*path.kernels, columns.fill(triangles.data() + first, count), count, p, first,
-                best);
-    }
-    if (!best.found) {
-        return std::nullopt;
-    }
-    return hit(best.index, triangles[best.index], p);
+    return nearest(path.kernels, Given{triangles}, triangles.size(), p);
 }
 
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    const std::size_t size = std::min(triangles.size(), out.size());
-    Block columns;
-    for (std::size_t first = 0; first < size; first += block) {
-        const std::size_t count = std::min(block, size - first);
-        points(*path.kernels, columns.fill(triangles.data() + first, count), count, p,
-               out.data() + first);
-    }
+    points(path.kernels, Given{triangles}, std::min(triangles.size(), out.size()), p, out.data());
 }
 
 std::optional<MeshHit> closest_point_on_mesh(const Path& path, const PreparedMesh& mesh,
                                              const Vector3& p) noexcept {
-    Nearest best;
-    const Columns m = columns_of(mesh);
-    nearest(*path.kernels, m, mesh.size(), p, 0, best);
-    if (!best.found) {
-        return std::nullopt;
-    }
-    return hit(best.index, triangle_at(m, best.index), p);
+    return nearest(path.kernels, Prepared{mesh}, mesh.size(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    points(*path.kernels, columns_of(mesh), std::min(mesh.size(), out.size()), p, out.data());
+    points(path.kernels, Prepared{mesh}, std::min(mesh.size(), out.size()), p, out.data());
 }
 
 }  // namespace mesh_detail
@@ -205,7 +195,7 @@ PreparedMesh::PreparedMesh(std::span<const Triangle> triangles)
 }
 
 Triangle PreparedMesh::operator[](std::size_t i) const noexcept {
-    return mesh_detail::triangle_at(mesh_detail::columns_of(*this), i);
+    return mesh_detail::Prepared{*this}[i];
 }
 
 std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,

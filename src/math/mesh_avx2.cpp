@@ -22,6 +22,10 @@ struct Avx2 {
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
+    // p[0], p[9], ..., p[63]: one coordinate of eight triangles as given.
+    static Avx2 gather(const float* p) noexcept {
+        return {_mm256_i32gather_ps(p, _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63), 4)};
+    }
     static void store(float* p, Avx2 x) noexcept { _mm256_storeu_ps(p, x.v); }
     static Avx2 broadcast(float f) noexcept { return {_mm256_set1_ps(f)}; }
     friend Avx2 operator+(Avx2 x, Avx2 y) noexcept { return {_mm256_add_ps(x.v, y.v)}; }

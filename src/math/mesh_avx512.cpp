@@ -23,6 +23,13 @@ struct Avx512 {
     };
 
     static Avx512 load(const float* p) noexcept { return {_mm512_loadu_ps(p)}; }
+    // p[0], p[9], ..., p[135]: one coordinate of sixteen triangles as given.
+    static Avx512 gather(const float* p) noexcept {
+        const __m512i offsets =
+            _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 135);
+        // (The masked form: GCC 12 warns about the unmasked one's undefined start value.)
+        return {_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, offsets, p, 4)};
+    }
     static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }
     static Avx512 broadcast(float f) noexcept { return {_mm512_set1_ps(f)}; }
     friend Avx512 operator+(Avx512 x, Avx512 y) noexcept { return {_mm512_add_ps(x.v, y.v)}; }
@@ -39,9 +46,7 @@ struct Avx512 {
         return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_LT_OQ)};
     }
     static Mask is_nan(Avx512 x) noexcept { return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_UNORD_Q)}; }
-    static Mask is_number(Avx512 x) noexcept {
-        return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_ORD_Q)};
-    }
+    static Mask is_number(Avx512 x) noexcept { return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_ORD_Q)}; }
     static Avx512 select(Mask mask, Avx512 if_true, Avx512 if_false) noexcept {
         return {_mm512_mask_blend_ps(mask.m, if_false.v, if_true.v)};
     }

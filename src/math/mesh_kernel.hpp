@@ -1,8 +1,8 @@
 #pragma once
 // The closest-point query written once over a pack of float lanes, for every path.
 //
-// A pack type supplies load/store, broadcast, + - * / (each rounded on its own, never
-// fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
+// A pack type supplies load/store, gather (every ninth float), broadcast, + - * / (each rounded on
+// its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
 // scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
 // if_false). The kernel computes the answer of every region for all lanes, then selects
 // from the last region back to the first, so that in each lane the first region that
@@ -27,12 +27,27 @@ struct Kernel {
         Pack x, y, z;
     };
 
+    // Coordinate k (0-8) of triangles i .. i + lanes - 1.
+    struct FromColumns {
+        const Columns& m;
+        Pack operator()(std::size_t k, std::size_t i) const noexcept {
+            return Pack::load(m.column[k] + i);
+        }
+    };
+    struct FromGiven {
+        const float* floats;
+        Pack operator()(std::size_t k, std::size_t i) const noexcept {
+            return Pack::gather(floats + 9 * i + k);
+        }
+    };
+
     // The closest points of triangles i .. i + lanes - 1, with the operations of
     // Triangle::closest_point in the same order.
-    static Point closest(const Columns& m, std::size_t i, const Point& p) noexcept {
-        const Point a{Pack::load(m.ax + i), Pack::load(m.ay + i), Pack::load(m.az + i)};
-        const Point b{Pack::load(m.bx + i), Pack::load(m.by + i), Pack::load(m.bz + i)};
-        const Point c{Pack::load(m.cx + i), Pack::load(m.cy + i), Pack::load(m.cz + i)};
+    template <class Source>
+    static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
+        const Point a{load(0, i), load(1, i), load(2, i)};
+        const Point b{load(3, i), load(4, i), load(5, i)};
+        const Point c{load(6, i), load(7, i), load(8, i)};
         const Pack zero = Pack::broadcast(0.0f);
 
         const Point ab = difference(b, a);
@@ -87,8 +102,10 @@ struct Kernel {
         return select(in_a, a, result);
     }
 
-    static void nearest(const Columns& m, std::size_t steps, const Vector3& p,
+    template <class Source, class Triangles>
+    static void nearest(Triangles triangles, std::size_t steps, const Vector3& p,
                         float* lane_distances, float* lane_steps) noexcept {
+        const Source m{triangles};
         const Point q = broadcast(p);
         Pack best_distance = Pack::broadcast(__builtin_nanf(""));
         Pack best_step = Pack::broadcast(0.0f);
@@ -106,8 +123,10 @@ struct Kernel {
         Pack::store(lane_steps, best_step);
     }
 
-    static void points(const Columns& m, std::size_t steps, const Vector3& p,
+    template <class Source, class Triangles>
+    static void points(Triangles triangles, std::size_t steps, const Vector3& p,
                        Vector3* out) noexcept {
+        const Source m{triangles};
         const Point q = broadcast(p);
         for (std::size_t i = 0; i < steps * lanes; i += lanes) {
             const Point x = closest(m, i, q);
@@ -125,7 +144,9 @@ struct Kernel {
         }
     }
 
-    static constexpr Kernels kernels{lanes, nearest, points};
+    static constexpr Kernels kernels{
+        lanes, nearest<FromColumns, const Columns&>, nearest<FromGiven, const float*>,
+        points<FromColumns, const Columns&>, points<FromGiven, const float*>};
 
 private:
     static Point broadcast(const Vector3& v) noexcept {
@@ -143,7 +164,8 @@ private:
     }
     template <class Mask>
     static Point select(const Mask& mask, const Point& if_true, const Point& if_false) noexcept {
-        return {Pack::select(mask, if_true.x, if_false.x), Pack::select(mask, if_true.y, if_false.y),
+        return {Pack::select(mask, if_true.x, if_false.x),
+                Pack::select(mask, if_true.y, if_false.y),
                 Pack::select(mask, if_true.z, if_false.z)};
     }
 };

@@ -21,40 +21,38 @@
 
 namespace brindlecot::math::mesh_detail {
 
-// Triangles as nine columns of floats: a.x of every triangle, then a.y, and so on.
+// Triangles as nine columns of floats: a.x of every triangle, then a.y, a.z, b.x, ...
+// c.z (a plain array: the kernels may not call std::array's members).
 struct Columns {
-    const float* ax;
-    const float* ay;
-    const float* az;
-    const float* bx;
-    const float* by;
-    const float* bz;
-    const float* cx;
-    const float* cy;
-    const float* cz;
+    const float* column[9];
 };
 
-// One instruction set's kernels. Each takes the first `steps` * `lanes` triangles of
-// the columns. `nearest` gives, for each lane, the smallest distance among its
-// triangles (lane, lane + lanes, ...) and the step it came from: the first such
-// triangle on a tie, a number over NaN, step 0 when all are NaN. `steps` stays below
-// 2^24, so that a step number is exact as a float. `points` writes the closest point
-// of each triangle.
+// One instruction set's kernels, on triangles as columns or as given (`floats`: the
+// nine floats of each triangle in turn). Each takes the first `steps` * `lanes`
+// triangles. `nearest` gives, for each lane, the smallest distance among its triangles
+// (lane, lane + lanes, ...) and the step it came from: the first such triangle on a
+// tie, a number over NaN, step 0 when all are NaN. `steps` stays below 2^24, so that a
+// step number is exact as a float. `points` writes the closest point of each triangle.
 struct Kernels {
     std::size_t lanes;
     void (*nearest)(const Columns& columns, std::size_t steps, const Vector3& p,
                     float* lane_distances, float* lane_steps) noexcept;
+    void (*nearest_given)(const float* floats, std::size_t steps, const Vector3& p,
+                          float* lane_distances, float* lane_steps) noexcept;
     void (*points)(const Columns& columns, std::size_t steps, const Vector3& p,
                    Vector3* out) noexcept;
+    void (*points_given)(const float* floats, std::size_t steps, const Vector3& p,
+                         Vector3* out) noexcept;
 };
 
-extern const Kernels portable_kernels;
 #if BRINDLECOT_MESH_X86_PATHS
 extern const Kernels avx2_kernels;
 extern const Kernels avx512_kernels;
 #endif
 
-// A path: its kernels and whether this CPU can run them.
+// A path: its kernels and whether this CPU can run them. The portable path has no
+// kernels: it is the plain loop over Triangle::closest_point, which on one lane is as
+// fast as any rearrangement of it.
 struct Path {
     const char* name;
     bool (*supported)() noexcept;

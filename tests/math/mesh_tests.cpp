@@ -94,8 +94,8 @@ std::string differing_points(const std::string& what, const std::vector<Triangle
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         if (!same_bits(got[i], expected.points[i])) {
             return what + ": closest_points[" + std::to_string(i) + "] of " +
-                   debug_text(triangles[i]) + " to " + debug_text(p) + " is " +
-                   debug_text(got[i]) + ", the triangle says " + debug_text(expected.points[i]);
+                   debug_text(triangles[i]) + " to " + debug_text(p) + " is " + debug_text(got[i]) +
+                   ", the triangle says " + debug_text(expected.points[i]);
         }
     }
     return {};
@@ -130,13 +130,12 @@ std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& t
         difference = differing_points(name + ", prepared", triangles, p, points, expected);
     }
     if (difference.empty()) {
-        difference = differing_hit(name, triangles, p,
-                                   mesh_detail::closest_point_on_mesh(path, triangles, p), expected);
+        difference = differing_hit(
+            name, triangles, p, mesh_detail::closest_point_on_mesh(path, triangles, p), expected);
     }
     if (difference.empty()) {
-        difference =
-            differing_hit(name + ", prepared", triangles, p,
-                          mesh_detail::closest_point_on_mesh(path, prepared, p), expected);
+        difference = differing_hit(name + ", prepared", triangles, p,
+                                   mesh_detail::closest_point_on_mesh(path, prepared, p), expected);
     }
     return difference;
 }
@@ -227,18 +226,18 @@ public:
             t.a = point();
             t.b = point();
             switch (next() % 8) {
-            case 0:  // coincident vertices
-                t.c = (next() % 2 == 0) ? t.a : t.b;
-                break;
-            case 1: {  // nearly collinear: c on the line through a and b, then nudged
-                const float s = uniform() * 2.0f;
-                t.c = {t.a.x + (t.b.x - t.a.x) * s, t.a.y + (t.b.y - t.a.y) * s,
-                       t.a.z + (t.b.z - t.a.z) * s};
-                t.c.y = std::nextafter(t.c.y, inf);
-                break;
-            }
-            default:
-                t.c = point();
+                case 0:  // coincident vertices
+                    t.c = (next() % 2 == 0) ? t.a : t.b;
+                    break;
+                case 1: {  // nearly collinear: c on the line through a and b, then nudged
+                    const float s = uniform() * 2.0f;
+                    t.c = {t.a.x + (t.b.x - t.a.x) * s, t.a.y + (t.b.y - t.a.y) * s,
+                           t.a.z + (t.b.z - t.a.z) * s};
+                    t.c.y = std::nextafter(t.c.y, inf);
+                    break;
+                }
+                default:
+                    t.c = point();
             }
         }
         return out;
@@ -252,18 +251,18 @@ private:
 
     float coordinate() {
         switch (next() % 256) {
-        case 0:
-            return nan;
-        case 1:
-            return inf;
-        case 2:
-            return -inf;
-        case 3:
-            return -0.0f;
-        case 4:
-            return 0.0f;
-        default:
-            return uniform() * scale_;
+            case 0:
+                return nan;
+            case 1:
+                return inf;
+            case 2:
+                return -inf;
+            case 3:
+                return -0.0f;
+            case 4:
+                return 0.0f;
+            default:
+                return uniform() * scale_;
         }
     }
 
@@ -295,8 +294,8 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
 
 // --- the nearest triangle ------------------------------------------------------------
 
-const Triangle near_floor{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};     // 1 below (0.5, 0.5, 1)
-const Triangle far_floor{{0, 0, -5}, {2, 0, -5}, {0, 2, -5}};   // 6 below
+const Triangle near_floor{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};      // 1 below (0.5, 0.5, 1)
+const Triangle far_floor{{0, 0, -5}, {2, 0, -5}, {0, 2, -5}};    // 6 below
 const Triangle nan_triangle{{nan, 0, 0}, {2, 0, 0}, {0, 2, 0}};  // NaN distance
 
 struct HitCase {
@@ -387,9 +386,9 @@ BRINDLECOT_CHECK(a_prepared_mesh_keeps_the_triangles_in_columns) {
     BC_ASSERT_EQ(prepared.size(), mesh.size());
     for (std::size_t i = 0; i < mesh.size(); ++i) {
         const Triangle t = prepared[i];
-        BC_ASSERT(same_bits(t.a, mesh[i].a) && same_bits(t.b, mesh[i].b) &&
-                      same_bits(t.c, mesh[i].c),
-                  "triangle ", i, " comes back as ", debug_text(t));
+        BC_ASSERT(
+            same_bits(t.a, mesh[i].a) && same_bits(t.b, mesh[i].b) && same_bits(t.c, mesh[i].c),
+            "triangle ", i, " comes back as ", debug_text(t));
         BC_ASSERT(same_bits(prepared.column(3)[i], mesh[i].b.x) &&
                   same_bits(prepared.column(8)[i], mesh[i].c.z));
     }
