@@ -213,8 +213,9 @@ void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
         for (std::size_t i = 0; i < mesh.size(); ++i) {
             if (!same_value(points[i], expected[i]) ||
                 !same_value(prepared_points[i], expected[i])) {
-                property_broken(name + ": closest_points[" + std::to_string(i) +
-                                "] differs from the triangle's: " + describe(mesh[i], p, points[i]));
+                property_broken(
+                    name + ": closest_points[" + std::to_string(i) +
+                    "] differs from the triangle's: " + describe(mesh[i], p, points[i]));
             }
         }
         for (const std::optional<MeshHit>& hit :

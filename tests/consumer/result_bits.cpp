@@ -140,17 +140,17 @@ void print_mesh_queries() {
     for (int i = 0; i < 40; ++i) {
         const Vector3 v = random.point();
         switch (i % 5) {
-        case 0:
-            mixed.push_back({{nan, v.y, v.z}, v, random.point()});
-            break;
-        case 1:
-            mixed.push_back({v, v, v});
-            break;
-        case 2:
-            mixed.push_back({{-0.0f, -0.0f, -0.0f}, {inf, 0, 0}, v});
-            break;
-        default:
-            mixed.push_back({v, random.point(), random.point()});
+            case 0:
+                mixed.push_back({{nan, v.y, v.z}, v, random.point()});
+                break;
+            case 1:
+                mixed.push_back({v, v, v});
+                break;
+            case 2:
+                mixed.push_back({{-0.0f, -0.0f, -0.0f}, {inf, 0, 0}, v});
+                break;
+            default:
+                mixed.push_back({v, random.point(), random.point()});
         }
     }
     for (const Vector3& p : {Vector3{0, 0, 0}, Vector3{inf, 0, 0}, Vector3{nan, 1, 1},
