@@ -23,12 +23,15 @@ struct Avx512 {
     };
 
     static Avx512 load(const float* p) noexcept { return {_mm512_loadu_ps(p)}; }
-    // p[0], p[9], ..., p[135]: one coordinate of sixteen triangles as given.
-    static Avx512 gather(const float* p) noexcept {
-        const __m512i offsets =
-            _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 135);
-        // (The masked form: GCC 12 warns about the unmasked one's undefined start value.)
-        return {_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, offsets, p, 4)};
+    // Sixteen triangles as given (144 floats) into nine packs: coordinate k of triangle
+    // j is p[9 * j + k]. (The masked gather: GCC 12 warns about the unmasked one's
+    // undefined start value.)
+    static void load_given(const float* p, Avx512 (&out)[9]) noexcept {
+        const __m512i offsets = _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99,
+                                                  108, 117, 126, 135);
+        for (int k = 0; k < 9; ++k) {
+            out[k] = {_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, offsets, p + k, 4)};
+        }
     }
     static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }
     static Avx512 broadcast(float f) noexcept { return {_mm512_set1_ps(f)}; }

@@ -1,7 +1,8 @@
 #pragma once
 // The closest-point query written once over a pack of float lanes, for every path.
 //
-// A pack type supplies load/store, gather (every ninth float), broadcast, + - * / (each rounded on
+// A pack type supplies load/store, load_given (one step of triangles as given, into
+// nine packs of coordinates), broadcast, + - * / (each rounded on
 // its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
 // scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
 // if_false). The kernel computes the answer of every region for all lanes, then selects
@@ -27,17 +28,19 @@ struct Kernel {
         Pack x, y, z;
     };
 
-    // Coordinate k (0-8) of triangles i .. i + lanes - 1.
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z).
     struct FromColumns {
         const Columns& m;
-        Pack operator()(std::size_t k, std::size_t i) const noexcept {
-            return Pack::load(m.column[k] + i);
+        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+            for (std::size_t k = 0; k < 9; ++k) {
+                out[k] = Pack::load(m.column[k] + i);
+            }
         }
     };
     struct FromGiven {
         const float* floats;
-        Pack operator()(std::size_t k, std::size_t i) const noexcept {
-            return Pack::gather(floats + 9 * i + k);
+        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+            Pack::load_given(floats + 9 * i, out);
         }
     };
 
@@ -45,9 +48,11 @@ struct Kernel {
     // Triangle::closest_point in the same order.
     template <class Source>
     static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
-        const Point a{load(0, i), load(1, i), load(2, i)};
-        const Point b{load(3, i), load(4, i), load(5, i)};
-        const Point c{load(6, i), load(7, i), load(8, i)};
+        Pack v[9];
+        load(i, v);
+        const Point a{v[0], v[1], v[2]};
+        const Point b{v[3], v[4], v[5]};
+        const Point c{v[6], v[7], v[8]};
         const Pack zero = Pack::broadcast(0.0f);
 
         const Point ab = difference(b, a);
