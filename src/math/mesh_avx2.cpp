@@ -28,11 +28,11 @@ struct Avx2 {
     static void load_given(const float* p, Avx2 (&out)[9]) noexcept {
         // Row j in the low half and row j + 4 in the high half, so that the transpose
         // needs no lane crossing: halves k..k+3 of each row.
-        const auto rows = [p](int j, int k) {
+        const auto rows = [p](std::ptrdiff_t j, std::ptrdiff_t k) {
             return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * j + k)),
                                         _mm_loadu_ps(p + 9 * (j + 4) + k), 1);
         };
-        for (int k = 0; k < 8; k += 4) {
+        for (std::ptrdiff_t k = 0; k < 8; k += 4) {
             const __m256 r0 = rows(0, k);
             const __m256 r1 = rows(1, k);
             const __m256 r2 = rows(2, k);
