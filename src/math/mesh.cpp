@@ -50,6 +50,15 @@ struct Nearest {
             found = true;
         }
     }
+
+    // The same for a triangle after every one considered so far: a tie never wins.
+    void consider_next(float candidate, std::size_t candidate_index) noexcept {
+        if (!found || candidate < distance || (distance != distance && candidate == candidate)) {
+            index = candidate_index;
+            distance = candidate;
+            found = true;
+        }
+    }
 };
 
 // Triangles as given, or as the columns of a prepared mesh: what the kernels take
@@ -124,7 +133,7 @@ std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t c
         }
     }
     for (std::size_t i = whole; i < count; ++i) {
-        best.consider(distance_squared(mesh[i].closest_point(p), p), i);
+        best.consider_next(distance_squared(mesh[i].closest_point(p), p), i);
     }
     if (!best.found) {
         return std::nullopt;
