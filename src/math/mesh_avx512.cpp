@@ -27,8 +27,8 @@ struct Avx512 {
     // j is p[9 * j + k]. (The masked gather: GCC 12 warns about the unmasked one's
     // undefined start value.)
     static void load_given(const float* p, Avx512 (&out)[9]) noexcept {
-        const __m512i offsets = _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99,
-                                                  108, 117, 126, 135);
+        const __m512i offsets =
+            _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 135);
         for (int k = 0; k < 9; ++k) {
             out[k] = {_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, offsets, p + k, 4)};
         }
