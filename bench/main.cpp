@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -73,7 +74,7 @@ struct Comparison {
     std::string_view operation;
     std::string_view library;
     std::string_view baseline;
-    double target;
+    double target;  // 0: reported without a target
 };
 
 constexpr Comparison comparisons[] = {
@@ -137,6 +138,43 @@ constexpr Comparison comparisons[] = {
      "selfcheck_process/hello_lines", 1.3},
 };
 
+// The mesh query against the plain loop at each size: the chosen path, then each
+// compiled path on the triangles as given and on a prepared mesh. The targets hold at
+// 1 000 triangles; the other sizes are reported without one.
+struct MeshComparison {
+    std::string operation;
+    std::string library;
+    std::string baseline;
+    double target;
+};
+
+std::vector<MeshComparison> mesh_comparisons() {
+    struct PathTarget {
+        std::string_view name;
+        double target;
+    };
+    constexpr PathTarget paths[] = {
+        {"library", 0}, {"avx512", 0.15}, {"avx2", 0.25}, {"portable", 1.0}};
+    std::vector<MeshComparison> out;
+    for (const PathTarget& path : paths) {
+        for (const std::string_view form : {"", "_prepared"}) {
+            if (path.name == "library" && !form.empty()) {
+                continue;
+            }
+            for (const int size : {8, 64, 1000, 100000}) {
+                const std::string n = std::to_string(size);
+                out.push_back({"closest_point_on_mesh " + std::string(path.name) +
+                                   (form.empty() ? "" : " prepared") + " N=" + n,
+                               "closest_point_on_mesh/" + std::string(path.name) +
+                                   std::string(form) + "/" + n,
+                               "closest_point_on_mesh/baseline/" + n,
+                               size == 1000 ? path.target : 0.0});
+            }
+        }
+    }
+    return out;
+}
+
 std::string time_text(double ns) {
     char text[32];
     if (ns >= 1e6) {
@@ -162,9 +200,14 @@ std::string bytes_text(double bytes) {
 }
 
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library", "baseline",
+    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library", "baseline",
                 "ratio", "target", "holds", "allocs/op", "copies/op", "peak beyond input");
-    for (const Comparison& c : comparisons) {
+    std::vector<Comparison> rows(std::begin(comparisons), std::end(comparisons));
+    const std::vector<MeshComparison> mesh_rows = mesh_comparisons();
+    for (const MeshComparison& c : mesh_rows) {
+        rows.push_back({c.operation, c.library, c.baseline, c.target});
+    }
+    for (const Comparison& c : rows) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
         if (library == measured.end() || baseline == measured.end()) {
@@ -184,11 +227,16 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
             peak = bytes_text(library->second.peak_bytes) + " / " +
                    bytes_text(baseline->second.peak_bytes);
         }
-        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9s %9s %23s\n",
+        char target[16] = "-";
+        if (c.target > 0) {
+            std::snprintf(target, sizeof target, "%.2fx", c.target);
+        }
+        const char* holds = c.target <= 0 ? "-" : ratio <= c.target ? "yes" : "NO";
+        std::printf("%-44.*s %12s %12s %6.2fx %7s %5s %9s %9s %23s\n",
                     static_cast<int>(c.operation.size()), c.operation.data(),
                     time_text(library->second.fastest_ns).c_str(),
-                    time_text(baseline->second.fastest_ns).c_str(), ratio, c.target,
-                    ratio <= c.target ? "yes" : "NO", allocations, copies, peak.c_str());
+                    time_text(baseline->second.fastest_ns).c_str(), ratio, target, holds,
+                    allocations, copies, peak.c_str());
     }
     std::printf(
         "(fastest repetition of each; ratio = library / baseline; peak: library / "

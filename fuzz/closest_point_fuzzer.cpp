@@ -7,16 +7,23 @@
 // triangle is. A NaN anywhere gives NaN coordinates; an infinite p with a finite
 // triangle gives NaN coordinates or a vertex as stored; three equal vertices give a
 // for every finite p whose difference from a does not overflow.
+//
+// The bytes after the first triangle and point make more triangles: with the first,
+// a mesh that every compiled mesh path this CPU runs must answer as a plain loop over
+// Triangle::closest_point does, to the bit (any NaN matching any NaN).
 
 #include "bits.hpp"
 #include "fuzz_target.hpp"
+#include "math/mesh_paths.hpp"
 
 #include <brindlecot/math.hpp>
 
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,7 @@ using brindlecot::math::Vector3;
 using brindlecot::test_support::all_nan;
 using brindlecot::test_support::any_nan;
 using brindlecot::test_support::same_bits;
+using brindlecot::test_support::same_bits_or_both_nan;
 
 struct Point {
     double x = 0;
@@ -164,6 +172,52 @@ void check_finite(const Triangle& t, const Vector3& p, const Vector3& got) {
     }
 }
 
+// Every compiled mesh path against the plain loop.
+void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
+    using brindlecot::math::MeshHit;
+    namespace mesh_detail = brindlecot::math::mesh_detail;
+    std::vector<Vector3> expected;
+    std::optional<MeshHit> nearest;
+    for (std::size_t i = 0; i < mesh.size(); ++i) {
+        expected.push_back(mesh[i].closest_point(p));
+        const float d = brindlecot::math::distance_squared(expected[i], p);
+        if (!nearest || d < nearest->distance_squared ||
+            (std::isnan(nearest->distance_squared) && !std::isnan(d))) {
+            nearest = MeshHit{i, expected[i], d};
+        }
+    }
+    const brindlecot::math::PreparedMesh prepared(mesh);
+    for (const mesh_detail::Path& path : mesh_detail::compiled_paths()) {
+        if (!path.supported()) {
+            continue;
+        }
+        const std::string name = path.name;
+        std::vector<Vector3> points(mesh.size());
+        mesh_detail::closest_points(path, mesh, p, points);
+        std::vector<Vector3> prepared_points(mesh.size());
+        mesh_detail::closest_points(path, prepared, p, prepared_points);
+        for (std::size_t i = 0; i < mesh.size(); ++i) {
+            if (!same_bits_or_both_nan(points[i], expected[i]) ||
+                !same_bits_or_both_nan(prepared_points[i], expected[i])) {
+                property_broken(
+                    name + ": closest_points[" + std::to_string(i) +
+                    "] differs from the triangle's: " + describe(mesh[i], p, points[i]));
+            }
+        }
+        for (const std::optional<MeshHit>& hit :
+             {mesh_detail::closest_point_on_mesh(path, mesh, p),
+              mesh_detail::closest_point_on_mesh(path, prepared, p)}) {
+            if (!hit || hit->index != nearest->index ||
+                !same_bits_or_both_nan(hit->point, nearest->point) ||
+                !same_bits_or_both_nan(hit->distance_squared, nearest->distance_squared)) {
+                property_broken(name + ": the nearest of " + std::to_string(mesh.size()) +
+                                " triangles is not the loop's triangle " +
+                                std::to_string(nearest->index));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -197,5 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          largest_magnitude(p)}) <= largest_coordinate) {
         check_finite(t, p, got);
     }
+
+    std::vector<Triangle> mesh{t};
+    while (!input.empty() && mesh.size() < 70) {
+        mesh.push_back({take_point(input, raw, exponent), take_point(input, raw, exponent),
+                        take_point(input, raw, exponent)});
+    }
+    check_mesh(mesh, p);
     return 0;
 }

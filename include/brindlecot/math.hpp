@@ -204,3 +204,6 @@ std::ostream& operator<<(std::ostream& os, const Triangle& t);
 std::ostream& operator<<(std::ostream& os, const Plane& plane);
 
 }  // namespace brindlecot::math
+
+// Closest point on a whole mesh of triangles.
+#include <brindlecot/math/mesh.hpp>

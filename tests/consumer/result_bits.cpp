@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,78 @@ void print_closest_points() {
     }
 }
 
+// A float's bits, any NaN printed as one: which NaN operand an operation passes on is
+// the compiler's choice, not the library's.
+void print_value(const char* what, float v) {
+    if (v != v) {
+        std::printf("%s NaN\n", what);
+    } else {
+        print_bits(what, v);
+    }
+}
+
+// The mesh query, on the triangles as given and prepared: meshes of every size around
+// the vector lane counts, then one with NaN and infinite vertices and degenerate
+// triangles.
+void print_mesh_queries() {
+    using brindlecot::math::PreparedMesh;
+    using brindlecot::math::Triangle;
+    using brindlecot::math::Vector3;
+    const auto print_queries = [](const std::vector<Triangle>& mesh, const Vector3& p) {
+        const PreparedMesh prepared(mesh);
+        for (const auto& hit : {brindlecot::math::closest_point_on_mesh(mesh, p),
+                                brindlecot::math::closest_point_on_mesh(prepared, p)}) {
+            if (!hit) {
+                std::printf("no hit\n");
+                continue;
+            }
+            std::printf("hit %zu ", hit->index);
+            print_value("x", hit->point.x);
+            print_value("y", hit->point.y);
+            print_value("z", hit->point.z);
+            print_value("distance", hit->distance_squared);
+        }
+        std::vector<Vector3> points(mesh.size());
+        brindlecot::math::closest_points(mesh, p, points);
+        for (const Vector3& point : points) {
+            print_value("mesh x", point.x);
+            print_value("mesh y", point.y);
+            print_value("mesh z", point.z);
+        }
+    };
+    Bits random;
+    for (std::size_t size = 0; size < 70; ++size) {
+        std::vector<Triangle> mesh;
+        for (std::size_t i = 0; i < size; ++i) {
+            mesh.push_back({random.point(), random.point(), random.point()});
+        }
+        print_queries(mesh, random.point());
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Triangle> mixed;
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 v = random.point();
+        switch (i % 5) {
+            case 0:
+                mixed.push_back({{nan, v.y, v.z}, v, random.point()});
+                break;
+            case 1:
+                mixed.push_back({v, v, v});
+                break;
+            case 2:
+                mixed.push_back({{-0.0f, -0.0f, -0.0f}, {inf, 0, 0}, v});
+                break;
+            default:
+                mixed.push_back({v, random.point(), random.point()});
+        }
+    }
+    for (const Vector3& p : {Vector3{0, 0, 0}, Vector3{inf, 0, 0}, Vector3{nan, 1, 1},
+                             Vector3{-0.0f, -0.0f, -0.0f}, random.point()}) {
+        print_queries(mixed, p);
+    }
+}
+
 void print_headings() {
     using brindlecot::math::Quaternion;
     Bits random;
@@ -147,6 +220,7 @@ int main() {
         }
     }
     print_closest_points();
+    print_mesh_queries();
     print_headings();
     print_between_positions();
     print_coordinate_text();

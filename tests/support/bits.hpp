@@ -26,6 +26,14 @@ requires std::is_trivially_copyable_v<T>
     return same_bits(a, b) || (std::isnan(a) && std::isnan(b));
 }
 
+// Component by component: which NaN operand an operation passes on is the compiler's
+// choice, so NaN results are compared as NaN only.
+[[nodiscard]] inline bool same_bits_or_both_nan(const math::Vector3& a,
+                                                const math::Vector3& b) noexcept {
+    return same_bits_or_both_nan(a.x, b.x) && same_bits_or_both_nan(a.y, b.y) &&
+           same_bits_or_both_nan(a.z, b.z);
+}
+
 [[nodiscard]] inline bool all_nan(const math::Vector3& v) noexcept {
     return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
 }

@@ -1,0 +1,178 @@
+#pragma once
+// The closest-point query written once over a pack of float lanes, for every path.
+//
+// A pack type supplies load/store, load_given (one step of triangles as given, into
+// nine packs of coordinates), broadcast, + - * / (each rounded on
+// its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
+// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
+// if_false). The kernel computes the answer of every region for all lanes, then selects
+// from the last region back to the first, so that in each lane the first region that
+// holds wins, exactly as the scalar query's early returns decide.
+//
+// Each lane needs at most one of the scalar query's four divisions (an edge's or the
+// face's), so the kernel picks each lane's numerator and denominator first and divides
+// once. Nothing here may call a function defined outside the including file; see
+// mesh_paths.hpp.
+
+#include "math/mesh_paths.hpp"
+
+#include <cstddef>
+
+namespace brindlecot::math::mesh_detail {
+
+template <class Pack>
+struct Kernel {
+    static constexpr std::size_t lanes = Pack::lanes;
+
+    struct Point {
+        Pack x, y, z;
+    };
+
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z).
+    struct FromColumns {
+        const Columns& m;
+        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+            for (std::size_t k = 0; k < 9; ++k) {
+                out[k] = Pack::load(m.column[k] + i);
+            }
+        }
+    };
+    struct FromGiven {
+        const float* floats;
+        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+            Pack::load_given(floats + 9 * i, out);
+        }
+    };
+
+    // The closest points of triangles i .. i + lanes - 1, with the operations of
+    // Triangle::closest_point in the same order.
+    template <class Source>
+    static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
+        Pack v[9];
+        load(i, v);
+        const Point a{v[0], v[1], v[2]};
+        const Point b{v[3], v[4], v[5]};
+        const Point c{v[6], v[7], v[8]};
+        const Pack zero = Pack::broadcast(0.0f);
+
+        const Point ab = difference(b, a);
+        const Point ac = difference(c, a);
+        const Point ap = difference(p, a);
+        const Pack d1 = dot(ab, ap);
+        const Pack d2 = dot(ac, ap);
+        const auto in_a = Pack::le(d1, zero) & Pack::le(d2, zero);
+
+        const Point bp = difference(p, b);
+        const Pack d3 = dot(ab, bp);
+        const Pack d4 = dot(ac, bp);
+        const auto in_b = Pack::ge(d3, zero) & Pack::le(d4, d3);
+
+        const Pack vc = d1 * d4 - d3 * d2;
+        const auto in_ab = Pack::le(vc, zero) & Pack::ge(d1, zero) & Pack::le(d3, zero);
+
+        const Point cp = difference(p, c);
+        const Pack d5 = dot(ab, cp);
+        const Pack d6 = dot(ac, cp);
+        const auto in_c = Pack::ge(d6, zero) & Pack::le(d5, d6);
+
+        const Pack vb = d5 * d2 - d1 * d6;
+        const auto in_ac = Pack::le(vb, zero) & Pack::ge(d2, zero) & Pack::le(d6, zero);
+
+        const Pack va = d3 * d6 - d5 * d4;
+        const Pack d43 = d4 - d3;
+        const Pack d56 = d5 - d6;
+        const auto in_bc = Pack::le(va, zero) & Pack::ge(d43, zero) & Pack::ge(d56, zero);
+
+        // The one division of each lane: the face's 1 / ((va + vb) + vc), or the
+        // fraction along the first edge whose region holds.
+        Pack numerator = Pack::broadcast(1.0f);
+        Pack denominator = (va + vb) + vc;
+        numerator = Pack::select(in_bc, d43, numerator);
+        denominator = Pack::select(in_bc, d43 + d56, denominator);
+        numerator = Pack::select(in_ac, d2, numerator);
+        denominator = Pack::select(in_ac, d2 - d6, denominator);
+        numerator = Pack::select(in_ab, d1, numerator);
+        denominator = Pack::select(in_ab, d1 - d3, denominator);
+        const Pack t = numerator / denominator;
+
+        // The edge: a + ab * t, a + ac * t or b + (c - b) * t, the first that holds.
+        const Point edge = along(select(in_ab | in_ac, a, b),
+                                 select(in_ab, ab, select(in_ac, ac, difference(c, b))), t);
+
+        Point result = along(along(a, ab, vb * t), ac, vc * t);
+        result = select(in_ac | in_bc, edge, result);
+        result = select(in_c, c, result);
+        result = select(in_ab, edge, result);
+        result = select(in_b, b, result);
+        return select(in_a, a, result);
+    }
+
+    template <class Source, class Triangles>
+    static void nearest(Triangles triangles, std::size_t steps, const Vector3& p,
+                        float* lane_distances, float* lane_steps) noexcept {
+        const Source m{triangles};
+        const Point q = broadcast(p);
+        Pack best_distance = Pack::broadcast(__builtin_nanf(""));
+        Pack best_step = Pack::broadcast(0.0f);
+        float step = 0.0f;
+        for (std::size_t i = 0; i < steps * lanes; i += lanes, step += 1.0f) {
+            const Point x = closest(m, i, q);
+            const Point d = difference(x, q);
+            const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
+            const auto better = Pack::lt(distance, best_distance) |
+                                (Pack::is_nan(best_distance) & Pack::is_number(distance));
+            best_distance = Pack::select(better, distance, best_distance);
+            best_step = Pack::select(better, Pack::broadcast(step), best_step);
+        }
+        Pack::store(lane_distances, best_distance);
+        Pack::store(lane_steps, best_step);
+    }
+
+    template <class Source, class Triangles>
+    static void points(Triangles triangles, std::size_t steps, const Vector3& p,
+                       Vector3* out) noexcept {
+        const Source m{triangles};
+        const Point q = broadcast(p);
+        for (std::size_t i = 0; i < steps * lanes; i += lanes) {
+            const Point x = closest(m, i, q);
+            alignas(64) float xs[lanes];
+            alignas(64) float ys[lanes];
+            alignas(64) float zs[lanes];
+            Pack::store(xs, x.x);
+            Pack::store(ys, x.y);
+            Pack::store(zs, x.z);
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                out[i + lane].x = xs[lane];
+                out[i + lane].y = ys[lane];
+                out[i + lane].z = zs[lane];
+            }
+        }
+    }
+
+    static constexpr Kernels kernels{
+        lanes, nearest<FromColumns, const Columns&>, nearest<FromGiven, const float*>,
+        points<FromColumns, const Columns&>, points<FromGiven, const float*>};
+
+private:
+    static Point broadcast(const Vector3& v) noexcept {
+        return {Pack::broadcast(v.x), Pack::broadcast(v.y), Pack::broadcast(v.z)};
+    }
+    static Point difference(const Point& u, const Point& v) noexcept {
+        return {u.x - v.x, u.y - v.y, u.z - v.z};
+    }
+    static Pack dot(const Point& u, const Point& v) noexcept {
+        return u.x * v.x + u.y * v.y + u.z * v.z;
+    }
+    // origin + direction * t
+    static Point along(const Point& origin, const Point& direction, const Pack& t) noexcept {
+        return {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
+    }
+    template <class Mask>
+    static Point select(const Mask& mask, const Point& if_true, const Point& if_false) noexcept {
+        return {Pack::select(mask, if_true.x, if_false.x),
+                Pack::select(mask, if_true.y, if_false.y),
+                Pack::select(mask, if_true.z, if_false.z)};
+    }
+};
+
+}  // namespace brindlecot::math::mesh_detail
