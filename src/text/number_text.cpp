@@ -1,12 +1,10 @@
-#include "text/number_text.hpp"
+#include <brindlecot/text/numbers.hpp>
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <ostream>
-#include <string>
 
 namespace brindlecot::text {
 
@@ -133,20 +131,6 @@ FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
     if (std::isfinite(value)) {
         trailing_zeros_ = decimals - stored_decimals;
     }
-}
-
-void FixedFloat::append_to(std::string& out) const {
-    out.append(chars_.data(), size_);
-    out.append(trailing_zeros_, '0');
-}
-
-void append_fixed(std::string& out, float value, std::size_t decimals) {
-    FixedFloat{value, decimals}.append_to(out);
-}
-
-std::ostream& write_shortest(std::ostream& os, float value) {
-    const ShortestFloat text{value};
-    return os.write(text.view().data(), static_cast<std::streamsize>(text.view().size()));
 }
 
 }  // namespace brindlecot::text
