@@ -22,6 +22,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
 
 if(MODE STREQUAL "cmake")
     run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/installed" -B "${WORK_DIR}/build"
@@ -52,7 +53,7 @@ elseif(MODE STREQUAL "pkg-config")
     message(STATUS "pkg-config --cflags --libs brindlecot_common: ${flags}")
     separate_arguments(pc_flags UNIX_COMMAND "${flags}")
     run("${CXX_COMPILER}" -std=c++20 ${cxx_flags}
-        "${SOURCE_DIR}/tests/installed/pkg_config_consumer.cpp" ${pc_flags} ${LINKER_FLAGS}
+        "${SOURCE_DIR}/tests/installed/pkg_config_consumer.cpp" ${pc_flags} ${linker_flags}
         -o "${WORK_DIR}/pkg_config_consumer")
     run("${WORK_DIR}/pkg_config_consumer")
 else()
