@@ -10,9 +10,11 @@
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<std::uint64_t> bytes{0};
 
 void* counted_allocation(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    bytes.fetch_add(size, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -25,6 +27,10 @@ namespace brindlecot::bench {
 
 std::uint64_t allocation_count() noexcept {
     return allocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t allocated_bytes() noexcept {
+    return bytes.load(std::memory_order_relaxed);
 }
 
 }  // namespace brindlecot::bench

@@ -8,4 +8,7 @@ namespace brindlecot::bench {
 // Allocations made so far by this program.
 [[nodiscard]] std::uint64_t allocation_count() noexcept;
 
+// Bytes asked for by those allocations.
+[[nodiscard]] std::uint64_t allocated_bytes() noexcept;
+
 }  // namespace brindlecot::bench

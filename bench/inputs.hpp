@@ -30,25 +30,33 @@ inline constexpr std::size_t input_count = 4096;
     return std::uniform_real_distribution<float>{low, high}(random);
 }
 
-// Counts the allocations made while it lives and reports them per iteration.
+// Counts the allocations made while it lives, and the bytes they asked for, and
+// reports both per operation.
 class AllocationsPerOp {
 public:
     explicit AllocationsPerOp(benchmark::State& state)
-        : state_(state), start_(allocation_count()) {}
+        : state_(state), start_(allocation_count()), start_bytes_(allocated_bytes()) {}
     AllocationsPerOp(const AllocationsPerOp&) = delete;
     AllocationsPerOp& operator=(const AllocationsPerOp&) = delete;
     ~AllocationsPerOp() {
-        state_.counters["allocs"] =
-            benchmark::Counter(static_cast<double>(allocation_count() - start_ - excluded_),
-                               benchmark::Counter::kAvgIterations);
+        const auto per_op = [this](std::uint64_t total) {
+            return benchmark::Counter(static_cast<double>(total) / static_cast<double>(ops_),
+                                      benchmark::Counter::kAvgIterations);
+        };
+        state_.counters["allocs"] = per_op(allocation_count() - start_ - excluded_);
+        state_.counters["bytes"] = per_op(allocated_bytes() - start_bytes_);
     }
     // Leaves out allocations the benchmark makes outside the measured operation.
     void exclude(std::uint64_t allocations) noexcept { excluded_ += allocations; }
+    // For a benchmark whose iteration does `ops` operations.
+    void per_iteration(std::size_t ops) noexcept { ops_ = ops; }
 
 private:
     benchmark::State& state_;
     std::uint64_t start_;
+    std::uint64_t start_bytes_;
     std::uint64_t excluded_ = 0;
+    std::size_t ops_ = 1;
 };
 
 }  // namespace brindlecot::bench

@@ -20,6 +20,7 @@ namespace {
 struct Measured {
     double fastest_ns = std::numeric_limits<double>::infinity();
     double allocations = 0.0;
+    double bytes = 0.0;
     double copies = -1.0;  // negative: not counted
 };
 
@@ -51,6 +52,9 @@ public:
             if (const auto it = run.counters.find("allocs"); it != run.counters.end()) {
                 m.allocations = it->second.value;
             }
+            if (const auto it = run.counters.find("bytes"); it != run.counters.end()) {
+                m.bytes = it->second.value;
+            }
             if (const auto it = run.counters.find("copies"); it != run.counters.end()) {
                 m.copies = it->second.value;
             }
@@ -77,9 +81,13 @@ constexpr Comparison comparisons[] = {
      1.15},
     {"heading_to", "heading_to/library", "heading_to/baseline", 1.15},
     {"rebucket_outdoor_landblock", "rebucket_outdoor_landblock/library",
-     "rebucket_outdoor_landblock/baseline", 1.25},
+     "rebucket_outdoor_landblock/baseline", 1.0},
+    {"coordinate text writer(2) / to_chars", "coordinates_text(2)/writer",
+     "coordinates_text(2)/to_chars", 0.4},
     {"to_string_with_precision(2) / to_chars", "coordinates_text(2)/library",
-     "coordinates_text(2)/to_chars", 1.0},
+     "coordinates_text(2)/to_chars+string", 0.4},
+    {"to_string_with_precision(2) cold heap", "coordinates_text(2) cold heap/library",
+     "coordinates_text(2) cold heap/to_chars+string", 0.4},
     {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library",
      "coordinates_text(2)/snprintf", 0.4},
     {"dedupe_events N=16", "dedupe_events/library/16", "dedupe_events/baseline/16", 0.8},
@@ -103,8 +111,8 @@ std::string time_text(double ns) {
 }
 
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s\n", "operation", "library", "baseline",
-                "ratio", "target", "holds", "allocs/op", "copies/op");
+    std::printf("\n%-40s %12s %12s %7s %7s %5s %9s %9s %9s\n", "operation", "library", "baseline",
+                "ratio", "target", "holds", "allocs/op", "bytes/op", "copies/op");
     for (const Comparison& c : comparisons) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -116,11 +124,12 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
         if (library->second.copies >= 0.0) {
             std::snprintf(copies, sizeof copies, "%.2f", library->second.copies);
         }
-        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9.2f %9s\n",
+        std::printf("%-40.*s %12s %12s %6.2fx %6.2fx %5s %9.2f %9.1f %9s\n",
                     static_cast<int>(c.operation.size()), c.operation.data(),
                     time_text(library->second.fastest_ns).c_str(),
                     time_text(baseline->second.fastest_ns).c_str(), ratio, c.target,
-                    ratio <= c.target ? "yes" : "NO", library->second.allocations, copies);
+                    ratio <= c.target ? "yes" : "NO", library->second.allocations,
+                    library->second.bytes, copies);
     }
     std::printf("(fastest repetition of each; ratio = library / baseline)\n");
 }

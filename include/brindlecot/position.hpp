@@ -48,14 +48,12 @@ inline constexpr std::uint32_t max_landblock_byte = 0xFF;
 
 // Column or row (0-7) of one local coordinate.
 [[nodiscard]] constexpr std::uint32_t cell_index(float v) noexcept {
-    if (v > last_coordinate) {
-        return 7;
-    }
-    // max(v, 0) truncated toward zero; NaN fails the test and gives 0 as well.
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(v / cell_length);
+    // v held in [0, 191.9999] and truncated toward zero; NaN fails the first test and
+    // gives 0 as well. Written as selections rather than branches, so that it compiles
+    // to a max, a min and a division: the inputs are as good as random.
+    const float above_zero = v > 0.0f ? v : 0.0f;
+    const float held = above_zero > last_coordinate ? last_coordinate : above_zero;
+    return static_cast<std::uint32_t>(held / cell_length);
 }
 
 // Moves one axis into range: steps of 192 units while the landblock byte can follow,
@@ -156,9 +154,11 @@ struct WorldPosition {
         WorldPosition result = *this;
         result.coords.x = x;
         result.coords.y = y;
-        result.landblock_id = (lx << 24) | (ly << 16) | (landblock_id & 0xFFFFu);
-        // Outdoor unless it became the null landblock, which keeps no cell.
-        result.normalize_outdoor_cell();
+        // Still outdoor, so the cell is recomputed, unless it became the null landblock,
+        // which keeps no cell.
+        const std::uint32_t landblock = (lx << 24) | (ly << 16);
+        const bool null = (landblock | (landblock_id & 0xFFFFu)) == 0;
+        result.landblock_id = null ? 0 : landblock | outdoor_cell(x, y);
         return result;
     }
 

@@ -1,10 +1,12 @@
 #include <brindlecot/text/numbers.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace brindlecot::text {
 
@@ -42,22 +44,35 @@ constexpr auto powers_of_ten = [] {
     return table;
 }();
 
-// Writes the decimal digits of `value` at `out`, at least `min_digits` of them
-// (zero-padded on the left); returns the end.
-char* write_digits(char* out, std::uint64_t value, std::size_t min_digits) noexcept {
-    char reversed[20];
-    std::size_t n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n < min_digits) {
-        reversed[n++] = '0';
+// The digit pairs "00" to "99", so that digits are made two at a time.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> table{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        table[2 * i] = static_cast<char>('0' + i / 10);
+        table[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    while (n != 0) {
-        *out++ = reversed[--n];
+    return table;
+}();
+
+// Writes the decimal digits of `value` so that they end just before `end`, at least
+// `min_digits` of them (zero-padded on the left); returns where they start.
+char* write_digits_before(char* end, std::uint64_t value, std::size_t min_digits) noexcept {
+    char* first = end;
+    while (value >= 100) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * (value % 100)], 2);
+        value /= 100;
     }
-    return out;
+    if (value >= 10) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * value], 2);
+    } else {
+        *--first = static_cast<char>('0' + value);
+    }
+    while (static_cast<std::size_t>(end - first) < min_digits) {
+        *--first = '0';
+    }
+    return first;
 }
 
 // The integer path of FixedFloat; null when `value` is outside its range.
@@ -76,13 +91,18 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     const int exponent = (biased_exponent == 0 ? 1 : static_cast<int>(biased_exponent)) - 150;
     const std::uint64_t scale = powers_of_ten[decimals];
 
-    std::uint64_t whole = 0;
-    std::uint64_t fraction = 0;
+    // The digits of the value times 10^decimals, rounded: the point goes before the last
+    // `decimals` of them. An integer has only zeros after the point.
+    char digits[24];
+    const char* const end = digits + sizeof digits;
+    const char* first = nullptr;
+    const char* point = nullptr;
     if (exponent >= 0) {
         if (exponent > 63 - 24) {
             return nullptr;
         }
-        whole = m << exponent;  // an integer: every place is a zero
+        first = write_digits_before(digits + sizeof digits, m << exponent, 1);
+        point = end;
     } else {
         const int shift = -exponent;
         if (shift > max_shift) {
@@ -95,16 +115,16 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
         if (rest > half || (rest == half && (rounded & 1u) != 0)) {
             ++rounded;
         }
-        whole = rounded / scale;
-        fraction = rounded % scale;
+        first = write_digits_before(digits + sizeof digits, rounded, decimals + 1);
+        point = end - decimals;
     }
     if ((bits >> 31) != 0) {
         *out++ = '-';
     }
-    out = write_digits(out, whole, 1);
+    out = std::copy(first, point, out);
     if (decimals != 0) {
         *out++ = '.';
-        out = write_digits(out, fraction, decimals);
+        out = point == end ? std::fill_n(out, decimals, '0') : std::copy(point, end, out);
     }
     return out;
 }
