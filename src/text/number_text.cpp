@@ -36,8 +36,9 @@ constexpr std::uint64_t power_of_ten(std::size_t n) noexcept {
     return p;
 }
 
+// 10^0 to 10^19, the largest power of ten in 64 bits.
 constexpr auto powers_of_ten = [] {
-    std::array<std::uint64_t, max_integer_decimals + 1> table{};
+    std::array<std::uint64_t, 20> table{};
     for (std::size_t n = 0; n < table.size(); ++n) {
         table[n] = power_of_ten(n);
     }
@@ -54,9 +55,9 @@ constexpr auto digit_pairs = [] {
     return table;
 }();
 
-// Writes the decimal digits of `value` so that they end just before `end`, at least
-// `min_digits` of them (zero-padded on the left); returns where they start.
-char* write_digits_before(char* end, std::uint64_t value, std::size_t min_digits) noexcept {
+// Writes the decimal digits of `value` so that they end just before `end`; returns
+// where they start.
+char* write_digits_before(char* end, std::uint64_t value) noexcept {
     char* first = end;
     while (value >= 100) {
         first -= 2;
@@ -69,10 +70,38 @@ char* write_digits_before(char* end, std::uint64_t value, std::size_t min_digits
     } else {
         *--first = static_cast<char>('0' + value);
     }
-    while (static_cast<std::size_t>(end - first) < min_digits) {
-        *--first = '0';
-    }
     return first;
+}
+
+// The number of decimal digits of `value`, none for 0: about log10 from the bit width
+// (1233 / 4096 is just above log10(2)), then one comparison.
+std::size_t digit_count(std::uint64_t value) noexcept {
+    const auto estimate = static_cast<std::size_t>((std::bit_width(value | 1u) * 1233) >> 12);
+    return estimate + (value >= powers_of_ten[estimate] ? 1 : 0);
+}
+
+// Writes `value` / 10^decimals with exactly `decimals` places ("12.34" for 1234 and two
+// places, "0.05" for 5), straight into place from the last digit backwards, two digits
+// at a time; returns the end.
+char* write_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcept {
+    const std::size_t digits = std::max(digit_count(value), decimals + 1);
+    char* const end = out + digits + (decimals != 0 ? 1 : 0);
+    char* first = end;
+    std::size_t places = decimals;
+    for (; places >= 2; places -= 2) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (places != 0) {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    if (decimals != 0) {
+        *--first = '.';
+    }
+    write_digits_before(first, value);
+    return end;
 }
 
 // The integer path of FixedFloat; null when `value` is outside its range.
@@ -89,43 +118,31 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     const std::uint64_t m =
         biased_exponent == 0 ? (bits & 0x7FFFFFu) : (bits & 0x7FFFFFu) | 0x800000u;
     const int exponent = (biased_exponent == 0 ? 1 : static_cast<int>(biased_exponent)) - 150;
-    const std::uint64_t scale = powers_of_ten[decimals];
-
-    // The digits of the value times 10^decimals, rounded: the point goes before the last
-    // `decimals` of them. An integer has only zeros after the point.
-    char digits[24];
-    const char* const end = digits + sizeof digits;
-    const char* first = nullptr;
-    const char* point = nullptr;
-    if (exponent >= 0) {
-        if (exponent > 63 - 24) {
-            return nullptr;
-        }
-        first = write_digits_before(digits + sizeof digits, m << exponent, 1);
-        point = end;
-    } else {
-        const int shift = -exponent;
-        if (shift > max_shift) {
-            return nullptr;
-        }
-        const std::uint64_t scaled = m * scale;
-        std::uint64_t rounded = scaled >> shift;
-        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (rounded & 1u) != 0)) {
-            ++rounded;
-        }
-        first = write_digits_before(digits + sizeof digits, rounded, decimals + 1);
-        point = end - decimals;
+    if (exponent > 63 - 24 || -exponent > max_shift) {
+        return nullptr;
     }
     if ((bits >> 31) != 0) {
         *out++ = '-';
     }
-    out = std::copy(first, point, out);
-    if (decimals != 0) {
-        *out++ = '.';
-        out = point == end ? std::fill_n(out, decimals, '0') : std::copy(point, end, out);
+    if (exponent >= 0) {
+        // An integer: every place is a zero.
+        out = write_scaled(out, m << exponent, 0);
+        if (decimals != 0) {
+            *out++ = '.';
+            out = std::fill_n(out, decimals, '0');
+        }
+        return out;
     }
+    const int shift = -exponent;
+    // The value times 10^decimals, rounded to an integer.
+    const std::uint64_t scaled = m * powers_of_ten[decimals];
+    std::uint64_t rounded = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1u) != 0)) {
+        ++rounded;
+    }
+    out = write_scaled(out, rounded, decimals);
     return out;
 }
 
