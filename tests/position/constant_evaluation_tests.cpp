@@ -77,8 +77,14 @@ struct Results {
     std::uint16_t cell;
 };
 
+// clang evaluates no arithmetic that yields NaN in a constant expression, so global_xy
+// is left out for NaN coordinates (the other operations only compare them).
+constexpr bool has_nan(const WorldPosition& p) {
+    return p.coords.x != p.coords.x || p.coords.y != p.coords.y;
+}
+
 constexpr Results results_of(const WorldPosition& p) {
-    return {p.rebucket_outdoor_landblock(), normalized(p), p.global_xy(),
+    return {p.rebucket_outdoor_landblock(), normalized(p), has_nan(p) ? GlobalXY{} : p.global_xy(),
             outdoor_cell(p.coords.x, p.coords.y)};
 }
 
