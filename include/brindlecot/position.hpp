@@ -48,12 +48,12 @@ inline constexpr std::uint32_t max_landblock_byte = 0xFF;
 
 // Column or row (0-7) of one local coordinate.
 [[nodiscard]] constexpr std::uint32_t cell_index(float v) noexcept {
-    // v held in [0, 191.9999] and truncated toward zero; NaN fails the first test and
-    // gives 0 as well. Written as selections rather than branches, so that it compiles
-    // to a max, a min and a division: the inputs are as good as random.
+    if (v > last_coordinate) {
+        return 7;
+    }
+    // max(v, 0) truncated toward zero; NaN fails the test and gives 0 as well.
     const float above_zero = v > 0.0f ? v : 0.0f;
-    const float held = above_zero > last_coordinate ? last_coordinate : above_zero;
-    return static_cast<std::uint32_t>(held / cell_length);
+    return static_cast<std::uint32_t>(above_zero / cell_length);
 }
 
 // Moves one axis into range: steps of 192 units while the landblock byte can follow,
