@@ -13,6 +13,7 @@
 namespace brindlecot::bench {
 
 using test_support::allocations_on_this_thread;
+using test_support::bytes_allocated_on_this_thread;
 using test_support::live_bytes;
 using test_support::peak_bytes;
 using test_support::reset_peak_bytes;
@@ -35,26 +36,36 @@ inline constexpr std::size_t input_count = 4096;
     return std::uniform_real_distribution<float>{low, high}(random);
 }
 
-// Counts the allocations its thread makes while it lives and reports them per iteration.
-// Google Benchmark runs a single-threaded benchmark on the thread that started it.
+// Counts the allocations its thread makes while it lives, and the bytes they asked for,
+// and reports both per operation. Google Benchmark runs a single-threaded benchmark on
+// the thread that started it.
 class AllocationsPerOp {
 public:
     explicit AllocationsPerOp(benchmark::State& state)
-        : state_(state), start_(allocations_on_this_thread()) {}
+        : state_(state),
+          start_(allocations_on_this_thread()),
+          start_bytes_(bytes_allocated_on_this_thread()) {}
     AllocationsPerOp(const AllocationsPerOp&) = delete;
     AllocationsPerOp& operator=(const AllocationsPerOp&) = delete;
     ~AllocationsPerOp() {
-        state_.counters["allocs"] = benchmark::Counter(
-            static_cast<double>(allocations_on_this_thread() - start_ - excluded_),
-            benchmark::Counter::kAvgIterations);
+        const auto per_op = [this](std::uint64_t total) {
+            return benchmark::Counter(static_cast<double>(total) / static_cast<double>(ops_),
+                                      benchmark::Counter::kAvgIterations);
+        };
+        state_.counters["allocs"] = per_op(allocations_on_this_thread() - start_ - excluded_);
+        state_.counters["bytes"] = per_op(bytes_allocated_on_this_thread() - start_bytes_);
     }
     // Leaves out allocations the benchmark makes outside the measured operation.
     void exclude(std::uint64_t allocations) noexcept { excluded_ += allocations; }
+    // For a benchmark whose iteration does `ops` operations.
+    void per_iteration(std::size_t ops) noexcept { ops_ = ops; }
 
 private:
     benchmark::State& state_;
     std::uint64_t start_;
+    std::uint64_t start_bytes_;
     std::uint64_t excluded_ = 0;
+    std::size_t ops_ = 1;
 };
 
 }  // namespace brindlecot::bench

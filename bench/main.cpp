@@ -21,6 +21,7 @@ namespace {
 struct Measured {
     double fastest_ns = std::numeric_limits<double>::infinity();
     double allocations = -1.0;  // negative: not counted
+    double bytes = -1.0;        // asked for per operation; negative: not counted
     double copies = -1.0;       // negative: not counted
     double peak_bytes = -1.0;   // beyond the input; negative: not counted
 };
@@ -54,6 +55,9 @@ public:
             if (const auto it = run.counters.find("allocs"); it != run.counters.end()) {
                 m.allocations = it->second.value;
             }
+            if (const auto it = run.counters.find("bytes"); it != run.counters.end()) {
+                m.bytes = it->second.value;
+            }
             if (const auto it = run.counters.find("copies"); it != run.counters.end()) {
                 m.copies = it->second.value;
             }
@@ -83,9 +87,13 @@ constexpr Comparison comparisons[] = {
      1.15},
     {"heading_to", "heading_to/library", "heading_to/baseline", 1.15},
     {"rebucket_outdoor_landblock", "rebucket_outdoor_landblock/library",
-     "rebucket_outdoor_landblock/baseline", 1.25},
+     "rebucket_outdoor_landblock/baseline", 1.0},
+    {"coordinate text writer(2) / to_chars", "coordinates_text(2)/writer",
+     "coordinates_text(2)/to_chars", 0.4},
     {"to_string_with_precision(2) / to_chars", "coordinates_text(2)/library",
-     "coordinates_text(2)/to_chars", 1.0},
+     "coordinates_text(2)/to_chars+string", 0.4},
+    {"to_string_with_precision(2) cold heap", "coordinates_text(2) cold heap/library",
+     "coordinates_text(2) cold heap/to_chars+string", 0.4},
     {"to_string_with_precision(2) / snprintf", "coordinates_text(2)/library",
      "coordinates_text(2)/snprintf", 0.4},
     {"dedupe_events N=16 1%", "dedupe_events/library/16/1", "dedupe_events/baseline/16/1", 0.5},
@@ -200,8 +208,9 @@ std::string bytes_text(double bytes) {
 }
 
 void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %23s\n", "operation", "library", "baseline",
-                "ratio", "target", "holds", "allocs/op", "copies/op", "peak beyond input");
+    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %9s %23s\n", "operation", "library",
+                "baseline", "ratio", "target", "holds", "allocs/op", "bytes/op", "copies/op",
+                "peak beyond input");
     std::vector<Comparison> rows(std::begin(comparisons), std::end(comparisons));
     const std::vector<MeshComparison> mesh_rows = mesh_comparisons();
     for (const MeshComparison& c : mesh_rows) {
@@ -222,6 +231,10 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
         if (library->second.allocations >= 0.0) {
             std::snprintf(allocations, sizeof allocations, "%.2f", library->second.allocations);
         }
+        char bytes[16] = "-";
+        if (library->second.bytes >= 0.0) {
+            std::snprintf(bytes, sizeof bytes, "%.1f", library->second.bytes);
+        }
         std::string peak = "-";
         if (library->second.peak_bytes >= 0.0 && baseline->second.peak_bytes >= 0.0) {
             peak = bytes_text(library->second.peak_bytes) + " / " +
@@ -232,11 +245,11 @@ void print_ratios(const std::map<std::string, Measured>& measured) {
             std::snprintf(target, sizeof target, "%.2fx", c.target);
         }
         const char* holds = c.target <= 0 ? "-" : ratio <= c.target ? "yes" : "NO";
-        std::printf("%-44.*s %12s %12s %6.2fx %7s %5s %9s %9s %23s\n",
+        std::printf("%-44.*s %12s %12s %6.2fx %7s %5s %9s %9s %9s %23s\n",
                     static_cast<int>(c.operation.size()), c.operation.data(),
                     time_text(library->second.fastest_ns).c_str(),
                     time_text(baseline->second.fastest_ns).c_str(), ratio, target, holds,
-                    allocations, copies, peak.c_str());
+                    allocations, bytes, copies, peak.c_str());
     }
     std::printf(
         "(fastest repetition of each; ratio = library / baseline; peak: library / "

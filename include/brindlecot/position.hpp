@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <type_traits>
 
 namespace brindlecot::position {
 
@@ -48,21 +49,19 @@ namespace detail {
 inline constexpr std::uint32_t max_landblock_byte = 0xFF;
 
 // Column or row (0-7) of one local coordinate.
-[[nodiscard]] inline std::uint32_t cell_index(float v) noexcept {
+[[nodiscard]] constexpr std::uint32_t cell_index(float v) noexcept {
     if (v > last_coordinate) {
         return 7;
     }
     // max(v, 0) truncated toward zero; NaN fails the test and gives 0 as well.
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(v / cell_length);
+    const float above_zero = v > 0.0f ? v : 0.0f;
+    return static_cast<std::uint32_t>(above_zero / cell_length);
 }
 
 // Moves one axis into range: steps of 192 units while the landblock byte can follow,
 // then the clamp into [0, 191.9999]. NaN fails every test and passes through. Only
 // sums and a division here, so no product can be fused whatever the caller's flags.
-inline void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
+constexpr void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
     if (v >= landblock_length && landblock != max_landblock_byte) {
         do {
             v = v - landblock_length;
@@ -89,7 +88,7 @@ inline void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcep
 // The outdoor cell number (1-64) of local coordinates. Each axis maps to column/row
 // floor(max(v, 0) / 24); values above 191.9999 (bits 0x433FFFF9, just below 192) land
 // in 7, and NaN in 0.
-[[nodiscard]] inline std::uint16_t outdoor_cell(float x, float y) noexcept {
+[[nodiscard]] constexpr std::uint16_t outdoor_cell(float x, float y) noexcept {
     return static_cast<std::uint16_t>(detail::cell_index(x) * 8 + detail::cell_index(y) + 1);
 }
 
@@ -109,13 +108,24 @@ struct WorldPosition {
     math::Vector3 coords{};
     math::Quaternion rotation{};
 
-    // Global plane coordinates of this position, for indoor and outdoor identifiers alike.
-    [[nodiscard]] GlobalXY global_xy() const noexcept;
+    // Global plane coordinates of this position, for indoor and outdoor identifiers alike:
+    // column/row * 192 + local x/y. At run time the product is rounded on its own before
+    // the sum, whatever the caller's flags (it is exact anyway, at most 255 * 192, so a
+    // constant expression that rounds once gives the same bits).
+    [[nodiscard]] constexpr GlobalXY global_xy() const noexcept {
+        const auto origin = [](std::uint8_t landblock) noexcept {
+            const float count = static_cast<float>(landblock);
+            return std::is_constant_evaluated() ? count * landblock_length
+                                                : math::rounded_product(count, landblock_length);
+        };
+        return {origin(landblock_x(landblock_id)) + coords.x,
+                origin(landblock_y(landblock_id)) + coords.y};
+    }
 
     // For an outdoor identifier, replaces the cell part (low 16 bits) with the cell of
     // the local x and y; the landblock bytes, coordinates and rotation stay. Indoor and
     // null identifiers are left alone.
-    void normalize_outdoor_cell() noexcept {
+    constexpr void normalize_outdoor_cell() noexcept {
         if (is_outdoor(landblock_id)) {
             landblock_id = (landblock_id & 0xFFFF0000u) | outdoor_cell(coords.x, coords.y);
         }
@@ -129,7 +139,7 @@ struct WorldPosition {
     // NaN is never stepped or clamped. When neither axis could step the position is
     // returned exactly as given, out-of-range coordinates included; otherwise the
     // cell is recomputed (unless the identifier became 0). z and rotation never change.
-    [[nodiscard]] WorldPosition rebucket_outdoor_landblock() const noexcept {
+    [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock() const noexcept {
         if (!is_outdoor(landblock_id)) {
             return *this;
         }
@@ -146,9 +156,11 @@ struct WorldPosition {
         WorldPosition result = *this;
         result.coords.x = x;
         result.coords.y = y;
-        result.landblock_id = (lx << 24) | (ly << 16) | (landblock_id & 0xFFFFu);
-        // Outdoor unless it became the null landblock, which keeps no cell.
-        result.normalize_outdoor_cell();
+        // Still outdoor, so the cell is recomputed, unless it became the null landblock,
+        // which keeps no cell.
+        const std::uint32_t landblock = (lx << 24) | (ly << 16);
+        const bool null = (landblock | (landblock_id & 0xFFFFu)) == 0;
+        result.landblock_id = null ? 0 : landblock | outdoor_cell(x, y);
         return result;
     }
 

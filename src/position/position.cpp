@@ -1,12 +1,10 @@
-#include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
 
 #include "math/heading.hpp"
-#include "text/number_text.hpp"
+#include "text/stream_text.hpp"
 
 #include <bit>
 #include <cmath>
-#include <ostream>
 
 namespace brindlecot::position {
 namespace {
@@ -34,11 +32,6 @@ float squared_length(const math::Vector3& v) noexcept {
 
 }  // namespace
 
-GlobalXY WorldPosition::global_xy() const noexcept {
-    return {static_cast<float>(landblock_x(landblock_id)) * landblock_length + coords.x,
-            static_cast<float>(landblock_y(landblock_id)) * landblock_length + coords.y};
-}
-
 float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     const math::Vector3 d = separation(*this, other);
     if (squared_length(d) < same_place_squared) {
@@ -54,20 +47,11 @@ float WorldPosition::distance_to(const WorldPosition& other) const noexcept {
 }
 
 std::ostream& operator<<(std::ostream& os, const GlobalXY& xy) {
-    os.width(0);  // consumed like any inserter's, never applied
-    os.write("GlobalXY { x: ", 14);
-    text::write_shortest(os, xy.x).write(", y: ", 5);
-    return text::write_shortest(os, xy.y).write(" }", 2);
+    return text::write_to_stream(os, xy);
 }
 
 std::ostream& operator<<(std::ostream& os, const WorldPosition& p) {
-    os.width(0);
-    os.write("WorldPosition { landblock_id: ", 30);
-    guid::write_hex_text(os, p.landblock_id).write(", coords: ", 10);
-    os << p.coords;
-    os.write(", rotation: ", 12);
-    os << p.rotation;
-    return os.write(" }", 2);
+    return text::write_to_stream(os, p);
 }
 
 }  // namespace brindlecot::position

@@ -32,11 +32,25 @@ void work(Recorder& recorder) {
 void run_in_process(Recorder& recorder, std::size_t threads) {
     const std::size_t workers = std::min(threads, recorder.runnable());
     const std::size_t helpers = workers > 1 ? workers - 1 : 0;
-    std::vector<std::jthread> pool;
+    // Joins the helpers on the way out, however it is left (std::jthread would, but
+    // libc++ 16 has none).
+    struct Pool {
+        std::vector<std::thread> threads;
+        Pool() = default;
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+        Pool(Pool&&) = delete;
+        Pool& operator=(Pool&&) = delete;
+        ~Pool() {
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        }
+    } pool;
     try {
-        pool.reserve(helpers);
+        pool.threads.reserve(helpers);
         for (std::size_t i = 0; i < helpers; ++i) {
-            pool.emplace_back([&recorder] { work(recorder); });
+            pool.threads.emplace_back([&recorder] { work(recorder); });
         }
     } catch (const std::system_error&) {
         // A thread that cannot be started leaves its share to the others.

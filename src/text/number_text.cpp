@@ -1,12 +1,12 @@
-#include "text/number_text.hpp"
+#include <brindlecot/text/numbers.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <ostream>
-#include <string>
+#include <cstring>
 
 namespace brindlecot::text {
 
@@ -36,30 +36,72 @@ constexpr std::uint64_t power_of_ten(std::size_t n) noexcept {
     return p;
 }
 
+// 10^0 to 10^19, the largest power of ten in 64 bits.
 constexpr auto powers_of_ten = [] {
-    std::array<std::uint64_t, max_integer_decimals + 1> table{};
+    std::array<std::uint64_t, 20> table{};
     for (std::size_t n = 0; n < table.size(); ++n) {
         table[n] = power_of_ten(n);
     }
     return table;
 }();
 
-// Writes the decimal digits of `value` at `out`, at least `min_digits` of them
-// (zero-padded on the left); returns the end.
-char* write_digits(char* out, std::uint64_t value, std::size_t min_digits) noexcept {
-    char reversed[20];
-    std::size_t n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
+// The digit pairs "00" to "99", so that digits are made two at a time.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> table{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        table[2 * i] = static_cast<char>('0' + i / 10);
+        table[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return table;
+}();
+
+// Writes the decimal digits of `value` so that they end just before `end`; returns
+// where they start.
+char* write_digits_before(char* end, std::uint64_t value) noexcept {
+    char* first = end;
+    while (value >= 100) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * value], 2);
+    } else {
+        *--first = static_cast<char>('0' + value);
+    }
+    return first;
+}
+
+// The number of decimal digits of `value`, none for 0: about log10 from the bit width
+// (1233 / 4096 is just above log10(2)), then one comparison.
+std::size_t digit_count(std::uint64_t value) noexcept {
+    const auto estimate = static_cast<std::size_t>((std::bit_width(value | 1u) * 1233) >> 12);
+    return estimate + (value >= powers_of_ten[estimate] ? 1 : 0);
+}
+
+// Writes `value` / 10^decimals with exactly `decimals` places ("12.34" for 1234 and two
+// places, "0.05" for 5), straight into place from the last digit backwards, two digits
+// at a time; returns the end.
+char* write_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcept {
+    const std::size_t digits = std::max(digit_count(value), decimals + 1);
+    char* const end = out + digits + (decimals != 0 ? 1 : 0);
+    char* first = end;
+    std::size_t places = decimals;
+    for (; places >= 2; places -= 2) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (places != 0) {
+        *--first = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value != 0);
-    while (n < min_digits) {
-        reversed[n++] = '0';
     }
-    while (n != 0) {
-        *out++ = reversed[--n];
+    if (decimals != 0) {
+        *--first = '.';
     }
-    return out;
+    write_digits_before(first, value);
+    return end;
 }
 
 // The integer path of FixedFloat; null when `value` is outside its range.
@@ -76,38 +118,31 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     const std::uint64_t m =
         biased_exponent == 0 ? (bits & 0x7FFFFFu) : (bits & 0x7FFFFFu) | 0x800000u;
     const int exponent = (biased_exponent == 0 ? 1 : static_cast<int>(biased_exponent)) - 150;
-    const std::uint64_t scale = powers_of_ten[decimals];
-
-    std::uint64_t whole = 0;
-    std::uint64_t fraction = 0;
-    if (exponent >= 0) {
-        if (exponent > 63 - 24) {
-            return nullptr;
-        }
-        whole = m << exponent;  // an integer: every place is a zero
-    } else {
-        const int shift = -exponent;
-        if (shift > max_shift) {
-            return nullptr;
-        }
-        const std::uint64_t scaled = m * scale;
-        std::uint64_t rounded = scaled >> shift;
-        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (rounded & 1u) != 0)) {
-            ++rounded;
-        }
-        whole = rounded / scale;
-        fraction = rounded % scale;
+    if (exponent > 63 - 24 || -exponent > max_shift) {
+        return nullptr;
     }
     if ((bits >> 31) != 0) {
         *out++ = '-';
     }
-    out = write_digits(out, whole, 1);
-    if (decimals != 0) {
-        *out++ = '.';
-        out = write_digits(out, fraction, decimals);
+    if (exponent >= 0) {
+        // An integer: every place is a zero.
+        out = write_scaled(out, m << exponent, 0);
+        if (decimals != 0) {
+            *out++ = '.';
+            out = std::fill_n(out, decimals, '0');
+        }
+        return out;
     }
+    const int shift = -exponent;
+    // The value times 10^decimals, rounded to an integer.
+    const std::uint64_t scaled = m * powers_of_ten[decimals];
+    std::uint64_t rounded = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1u) != 0)) {
+        ++rounded;
+    }
+    out = write_scaled(out, rounded, decimals);
     return out;
 }
 
@@ -133,20 +168,6 @@ FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
     if (std::isfinite(value)) {
         trailing_zeros_ = decimals - stored_decimals;
     }
-}
-
-void FixedFloat::append_to(std::string& out) const {
-    out.append(chars_.data(), size_);
-    out.append(trailing_zeros_, '0');
-}
-
-void append_fixed(std::string& out, float value, std::size_t decimals) {
-    FixedFloat{value, decimals}.append_to(out);
-}
-
-std::ostream& write_shortest(std::ostream& os, float value) {
-    const ShortestFloat text{value};
-    return os.write(text.view().data(), static_cast<std::streamsize>(text.view().size()));
 }
 
 }  // namespace brindlecot::text

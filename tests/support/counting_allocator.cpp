@@ -13,6 +13,7 @@
 namespace {
 
 thread_local std::uint64_t allocations = 0;
+thread_local std::uint64_t bytes_allocated = 0;
 thread_local std::int64_t live = 0;
 thread_local std::int64_t peak = 0;
 
@@ -29,6 +30,7 @@ void* counted_allocation(std::size_t size) {
         throw std::bad_alloc{};
     }
     std::memcpy(block, &size, sizeof size);
+    bytes_allocated += size;
     live += static_cast<std::int64_t>(size);
     if (live > peak) {
         peak = live;
@@ -53,6 +55,10 @@ namespace brindlecot::test_support {
 
 std::uint64_t allocations_on_this_thread() noexcept {
     return allocations;
+}
+
+std::uint64_t bytes_allocated_on_this_thread() noexcept {
+    return bytes_allocated;
 }
 
 std::int64_t live_bytes() noexcept {

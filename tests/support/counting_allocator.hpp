@@ -11,6 +11,9 @@ namespace brindlecot::test_support {
 // Allocations made so far on the calling thread.
 [[nodiscard]] std::uint64_t allocations_on_this_thread() noexcept;
 
+// Bytes requested by those allocations.
+[[nodiscard]] std::uint64_t bytes_allocated_on_this_thread() noexcept;
+
 // Bytes requested through operator new on the calling thread and not yet given back
 // there. A block freed on another thread than the one that made it counts against the
 // freeing thread, so measure a piece of work that allocates and frees on one thread.

@@ -7,6 +7,8 @@
 // query tests them. The path (AVX-512, AVX2 or portable) is chosen once, when the
 // program first asks, from the features of the CPU it runs on.
 
+#include <brindlecot/float_evaluation.hpp>
+
 #include <brindlecot/math.hpp>
 
 #include <cstddef>
