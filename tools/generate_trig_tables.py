@@ -33,6 +33,12 @@ print("#include <cstdint>")
 print()
 print("namespace brindlecot::math::trig_tables {")
 print()
+print("// A value carried as the unevaluated sum hi + lo.")
+print("struct DoubleDouble {")
+print("    double hi;")
+print("    double lo;")
+print("};")
+print()
 print("// The bits of 2/pi, 32 to a word, most significant first. Word k holds the bits of")
 print("// weight 2^(31 - 32k) down to 2^(-32k): word 0 is the (empty) integer part.")
 print("inline constexpr std::array<std::uint32_t, %d> two_over_pi{" % len(words))
@@ -44,16 +50,84 @@ for name, value in [("half_pi", mpmath.pi / 2), ("pi", mpmath.pi)]:
     print("inline constexpr double %s_hi = %s;" % (name, hexfloat(hi)))
     print("inline constexpr double %s_lo = %s;" % (name, hexfloat(lo)))
 print()
-print("// atan(i / 64) for i = 0..64, each as an unevaluated sum of two doubles.")
-print("struct DoubleDouble {")
-print("    double hi;")
-print("    double lo;")
+print("// For c = i/64, i = 0..64: atan c as an unevaluated sum of two doubles, and the Taylor")
+print("// coefficients of atan about c of degrees 1 to 8.")
+print("struct AtanExpansion {")
+print("    double value_hi;")
+print("    double value_lo;")
+print("    std::array<double, 8> slope;")
 print("};")
-print("inline constexpr std::array<DoubleDouble, 65> atan_of_sixty_fourths{{")
+print("inline constexpr std::array<AtanExpansion, 65> atan_expansions{{")
 rows = []
 for i in range(65):
-    hi, lo = double_double(mpmath.atan(mpmath.mpf(i) / 64))
+    c = mpmath.mpf(i) / 64
+    coefficients = mpmath.taylor(mpmath.atan, c, 8)
+    hi, lo = double_double(coefficients[0])
+    slope = ", ".join(hexfloat(a) for a in coefficients[1:])
+    rows.append("    {%s, %s, {%s}}" % (hexfloat(hi), hexfloat(lo), slope))
+print(",\n".join(rows) + "}};")
+print()
+# pi/32 in three pieces for reducing |x| < 2^16: the first two of 33 significant bits, so
+# that k * piece is exact for k < 2^20; the third the rest, rounded.
+def leading_bits(value, bits):
+    exponent = int(mpmath.floor(mpmath.log(value, 2)))
+    scale = mpmath.mpf(2) ** (bits - 1 - exponent)
+    return mpmath.floor(value * scale) / scale
+
+step = mpmath.pi / 32
+piece1 = leading_bits(step, 33)
+piece2 = leading_bits(step - piece1, 33)
+piece3 = step - piece1 - piece2
+print("// pi/32 as three doubles for reducing |x| < 2^16: the first two of 33 significant bits,")
+print("// so that k * piece is exact for k < 2^20.")
+for name, value in [("step_1", piece1), ("step_2", piece2), ("step_3", piece3)]:
+    print("inline constexpr double %s = %s;" % (name, hexfloat(value)))
+print("// 32/pi, rounded.")
+print("inline constexpr double steps_per_radian = %s;" % hexfloat(32 / mpmath.pi))
+print()
+print("// sin(k pi/32) for k = 0..63, each as an unevaluated sum of two doubles; the cosine")
+print("// is the entry 16 steps on.")
+print("inline constexpr std::array<DoubleDouble, 64> sin_of_steps{{")
+rows = []
+for k in range(64):
+    value = mpmath.sin(k * step)
+    if abs(value) < mpmath.mpf(2) ** -300:
+        value = mpmath.mpf(0)
+    hi, lo = double_double(value)
     rows.append("    {%s, %s}" % (hexfloat(hi), hexfloat(lo)))
 print(",\n".join(rows) + "}};")
+print()
+
+# Polynomials for |r| <= pi/64 (with a margin), in z = r^2: sin r = r + r z P(z),
+# cos r = 1 + z Q(z). Chebyshev fits of three coefficients each.
+z_max = (mpmath.pi / 64) ** 2 * mpmath.mpf("1.01")
+
+
+def sin_part(z):
+    if z == 0:
+        return mpmath.mpf(-1) / 6
+    r = mpmath.sqrt(z)
+    return (mpmath.sin(r) / r - 1) / z
+
+
+def cos_part(z):
+    if z == 0:
+        return mpmath.mpf(-1) / 2
+    return (mpmath.cos(mpmath.sqrt(z)) - 1) / z
+
+
+for name, function, exact, build in [
+    ("sin_coefficients", sin_part, mpmath.sin, lambda r, z, v: r + r * z * v),
+    ("cos_coefficients", cos_part, mpmath.cos, lambda r, z, v: 1 + z * v),
+]:
+    poly = [float(c) for c in reversed(mpmath.chebyfit(function, [0, z_max], 3))]
+    worst = max(
+        abs(build(mpmath.sqrt(z), z, mpmath.polyval([mpmath.mpf(c) for c in reversed(poly)], z))
+            / exact(mpmath.sqrt(z)) - 1)
+        for z in (z_max * i / 1000 for i in range(1, 1001)))
+    print("// %s, lowest degree first; relative error of the result 2^%.1f." %
+          (name, float(mpmath.log(worst, 2))))
+    print("inline constexpr std::array<double, 3> %s{" % name)
+    print(",\n".join("    %s" % hexfloat(c) for c in poly) + "};")
 print()
 print("}  // namespace brindlecot::math::trig_tables")

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,11 +83,9 @@ int prove_sin_cos(unsigned threads, const char* hard_case_path) {
         for (std::uint64_t start; (start = next_block.fetch_add(block)) < all;) {
             for (std::uint64_t i = start; i < start + block; ++i) {
                 const float x = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-                cr::SineCosine ours{};
-                const bool fast = cr::sin_cos_fast(x, ours);
-                if (!fast) {
-                    ours = cr::sin_cos_slow(x);
-                }
+                const std::optional<cr::SineCosine> fast_result = cr::sin_cos_fast(x);
+                const bool fast = fast_result.has_value();
+                const cr::SineCosine ours = fast ? *fast_result : cr::sin_cos_slow(x);
                 const float s = ref::checked_sin(x);
                 const float c = ref::checked_cos(x);
                 float libc_s = 0.0f;
@@ -178,11 +177,9 @@ struct Atan2Counts {
     }
 
     void check(float y, float x) {
-        float ours = 0.0f;
-        const bool fast = cr::atan2_fast(y, x, ours);
-        if (!fast) {
-            ours = cr::atan2_slow(y, x);
-        }
+        const std::optional<float> fast_result = cr::atan2_fast(y, x);
+        const bool fast = fast_result.has_value();
+        const float ours = fast ? *fast_result : cr::atan2_slow(y, x);
         const float expected = ref::checked_atan2(y, x);
         ++pairs;
         slow += !fast;

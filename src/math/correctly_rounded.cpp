@@ -2,6 +2,7 @@
 
 #include "math/correctly_rounded_tables.hpp"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,9 @@ constexpr std::uint32_t to_bits(float value) noexcept { return std::bit_cast<std
 
 constexpr bool is_nan(std::uint32_t abs_bits) noexcept { return abs_bits > exponent_bits; }
 constexpr bool is_infinite(std::uint32_t abs_bits) noexcept { return abs_bits == exponent_bits; }
+constexpr bool is_finite_nonzero(std::uint32_t abs_bits) noexcept {
+    return abs_bits - 1u < exponent_bits - 1u;
+}
 
 // A NaN operand comes back with its quiet bit set, as IEEE operations return it; a NaN made
 // from non-NaN operands is the positive default NaN on every platform (hardware differs
@@ -44,10 +48,7 @@ constexpr float three_quarter_pi_float = from_bits(0x4016CBE4u);
 
 // --- double-double arithmetic: a value carried as the unevaluated sum hi + lo ----------
 
-struct DoubleDouble {
-    double hi;
-    double lo;
-};
+using DoubleDouble = tables::DoubleDouble;
 
 constexpr DoubleDouble half_pi{tables::half_pi_hi, tables::half_pi_lo};
 constexpr DoubleDouble pi{tables::pi_hi, tables::pi_lo};
@@ -108,18 +109,33 @@ DoubleDouble operator/(DoubleDouble a, DoubleDouble b) noexcept {
 // Relative error bound of the fast paths, with a wide margin: their errors stay below
 // 2^-49 (a handful of double roundings and a truncated series below 2^-53).
 constexpr double fast_error = 0x1p-45;
+constexpr std::uint64_t double_sign_bit = 0x8000000000000000u;
+constexpr std::uint64_t smallest_normal_float = 0x3810000000000000u;  // 2^-126 as a double
 
-// Rounds y to float when every value within the fast paths' error of y rounds to the
-// same float; false otherwise. y is never zero here.
+// Whether a double y of magnitude at least 2^-126 lies so near a point where its rounding
+// to float changes that the fast paths' error (below 2^-45 |y|) may cross it. The 29 bits
+// below float precision decide the rounding; the boundary is their midpoint pattern, and
+// the error is below 2^8 units of y's last place.
+bool near_rounding_boundary(double y) noexcept {
+    constexpr std::uint64_t below_float = 0x1FFFFFFFu;
+    constexpr std::uint64_t midpoint = 0x10000000u;
+    constexpr std::uint64_t units = 256;
+    return (std::bit_cast<std::uint64_t>(y) & below_float) - (midpoint - units) <= 2 * units;
+}
+
+// Rounds y (not zero) to float when every value within the fast paths' error of y rounds
+// to the same float; false otherwise.
 bool round_if_decided(double y, float& result) noexcept {
+    if ((std::bit_cast<std::uint64_t>(y) & ~double_sign_bit) >= smallest_normal_float) {
+        result = static_cast<float>(y);
+        return !near_rounding_boundary(y);
+    }
+    // Subnormal results have fewer bits: compare the roundings of the error's two ends.
     const double margin = (y < 0.0 ? -y : y) * fast_error;
     const float low = static_cast<float>(y - margin);
     const float high = static_cast<float>(y + margin);
-    if (to_bits(low) != to_bits(high)) {
-        return false;
-    }
     result = low;
-    return true;
+    return to_bits(low) == to_bits(high);
 }
 
 // hi + lo rounded to float. hi is rounded to odd first (moved one unit towards lo when lo
@@ -136,21 +152,31 @@ float round_to_float(DoubleDouble v) noexcept {
 
 // --- sine and cosine -----------------------------------------------------------------------
 
-// The largest float below pi/4: up to it the argument needs no reduction.
-constexpr std::uint32_t below_quarter_pi = 0x3F490FDAu;
+// Both paths write |x| = k pi/32 + r with |r| <= pi/64 (a little more in the fast path), and
+// sin |x| = sin(k pi/32) cos r + cos(k pi/32) sin r, cos |x| = cos(k pi/32) cos r -
+// sin(k pi/32) sin r, with sin(k pi/32) from a table of the 64 steps of a turn.
 
-// |x| * 2/pi reduced to quadrant + fraction, the fraction (in units of pi/2) in [-1/2, 1/2)
-// as the fixed-point value high / 2^64 + low / 2^128.
+// 2^16: below it the fast path reduces with double arithmetic (k < 2^20), above it on
+// integers.
+constexpr std::uint32_t cody_waite_limit = 0x47800000u;
+// 2^-12: below it sin x rounds to x and cos x to 1.
+constexpr std::uint32_t tiny = 0x39800000u;
+// pi/64 rounded to float: below it the slow path takes r = |x| without reduction.
+constexpr std::uint32_t half_step = 0x3D490FDBu;
+
+// |x| * 32/pi reduced to the nearest step k modulo 64 and the fraction left, in units of
+// pi/32 and in [-1/2, 1/2), as the fixed-point value high / 2^64 + low / 2^128.
 struct Reduction {
-    unsigned quadrant;
+    unsigned step;
     std::int64_t high;
     std::uint64_t low;
 };
 
-// Exact argument reduction for any finite |x| >= pi/4, on integers. |x| = m * 2^e with a
-// 24-bit integer m. Bits of 2/pi of weight 2^-j for j < e - 1 make multiples of 4 with m
-// * 2^e and drop out; the 160 bits from j = e - 1 on, times m, give |x| * 2/pi modulo 4
-// with 158 fraction bits, wrong by less than m * 2^-158 < 2^-134 from the bits beyond.
+// Exact argument reduction for any finite |x| >= pi/64, on integers. |x| = m * 2^e with a
+// 24-bit integer m. Bits of 2/pi of weight 2^-j for j < e - 1 make multiples of 64 with
+// m * 2^e * 16 and drop out; the 160 bits from j = e - 1 on, times m, give |x| * 32/pi
+// modulo 64 with 154 fraction bits, wrong by less than m * 2^-154 < 2^-130 from the bits
+// beyond.
 Reduction reduce(std::uint32_t abs_bits) noexcept {
     const int exponent = static_cast<int>(abs_bits >> 23) - 150;
     const std::uint64_t mantissa = (abs_bits & 0x007FFFFFu) | 0x00800000u;
@@ -158,9 +184,9 @@ Reduction reduce(std::uint32_t abs_bits) noexcept {
     const auto word = static_cast<std::size_t>(first_bit / 32);
     const int shift = first_bit % 32;
 
-    std::uint32_t product[5];
+    std::array<std::uint32_t, 5> product{};
     std::uint64_t carry = 0;
-    for (std::size_t i = 5; i-- > 0;) {
+    for (std::size_t i = product.size(); i-- > 0;) {
         std::uint32_t window = tables::two_over_pi[word + i];
         if (shift != 0) {
             window = (window << shift) | (tables::two_over_pi[word + i + 1] >> (32 - shift));
@@ -169,208 +195,205 @@ Reduction reduce(std::uint32_t abs_bits) noexcept {
         product[i] = static_cast<std::uint32_t>(sum);
         carry = sum >> 32;
     }
-    // product / 2^158 is |x| * 2/pi modulo 4: two quadrant bits above 158 fraction bits.
+    // product / 2^154 is |x| * 32/pi modulo 64: six step bits above 154 fraction bits.
     const std::uint64_t top = (std::uint64_t{product[0]} << 32) | product[1];
-    const std::uint64_t high = (top << 2) | (product[2] >> 30);
+    const std::uint64_t high = (top << 6) | (product[2] >> 26);
     const std::uint64_t low =
-        (std::uint64_t{product[2]} << 34) | (std::uint64_t{product[3]} << 2) | (product[4] >> 30);
-    // A fraction of 1/2 or more belongs to the next quadrant, as fraction - 1: the same
-    // bits read as a signed number.
-    const auto quadrant = static_cast<unsigned>((top >> 62) + (high >> 63)) & 3u;
-    return {quadrant, std::bit_cast<std::int64_t>(high), low};
+        (std::uint64_t{product[2]} << 38) | (std::uint64_t{product[3]} << 6) | (product[4] >> 26);
+    // A fraction of 1/2 or more belongs to the next step, as fraction - 1: the same bits
+    // read as a signed number.
+    const auto step = static_cast<unsigned>((top >> 58) + (high >> 63)) & 63u;
+    return {step, std::bit_cast<std::int64_t>(high), low};
 }
 
-// The reduced fraction times pi/2, in double and in double-double.
-double reduced_angle(const Reduction& r) noexcept {
-    const double fraction =
-        static_cast<double>(r.high) * 0x1p-64 + static_cast<double>(r.low) * 0x1p-128;
-    return fraction * tables::half_pi_hi;
-}
-
-DoubleDouble reduced_angle_precise(const Reduction& r) noexcept {
-    // Four exact pieces of 32 bits each, summed in double-double.
-    const double a = static_cast<double>(r.high >> 32) * 0x1p-32;
-    const double b = static_cast<double>(r.high & 0xFFFFFFFF) * 0x1p-64;
-    const double c = static_cast<double>(r.low >> 32) * 0x1p-96;
-    const double d = static_cast<double>(r.low & 0xFFFFFFFFu) * 0x1p-128;
-    const DoubleDouble fraction = (two_sum(a, b) + DoubleDouble{c, 0.0}) + DoubleDouble{d, 0.0};
-    return fraction * half_pi;
-}
-
-// Special values: true when x is zero, infinite or NaN.
-bool sin_cos_special(float x, SineCosine& result) noexcept {
+// The special values, for x zero, infinite or NaN.
+SineCosine sin_cos_special(float x) noexcept {
     const std::uint32_t abs_bits = to_bits(x) & ~sign_bit;
     if (abs_bits == 0) {
-        result = {x, 1.0f};
-    } else if (is_nan(abs_bits)) {
-        result = {quieted(x), quieted(x)};
-    } else if (is_infinite(abs_bits)) {
-        result = {made_nan, made_nan};
-    } else {
-        return false;
+        return {x, 1.0f};
     }
-    return true;
+    if (is_nan(abs_bits)) {
+        return {quieted(x), quieted(x)};
+    }
+    return {made_nan, made_nan};
 }
 
-// Places sin r and cos r of the reduced angle into the quadrant, and applies the sign of x
-// (sine is odd, cosine even). Negation is exact, so it commutes with rounding.
+// The fast paths' results: a plain pair, returned in registers. (A std::optional, or a
+// bool member, is assembled in memory by byte stores and read back whole, which stalls
+// the hot path on x86-64.)
 template <class T>
-void to_quadrant(unsigned quadrant, T s, T c, T& sin_x, T& cos_x) noexcept {
-    switch (quadrant) {
-        case 0: sin_x = s, cos_x = c; break;
-        case 1: sin_x = c, cos_x = -s; break;
-        case 2: sin_x = -s, cos_x = -c; break;
-        default: sin_x = -c, cos_x = s; break;
+struct Attempt {
+    T value;
+    std::uint32_t decided;  // 1 or 0
+};
+
+Attempt<SineCosine> try_sin_cos(float x) noexcept {
+    const std::uint32_t sign = to_bits(x) & sign_bit;
+    const std::uint32_t abs_bits = to_bits(x) ^ sign;
+    if (abs_bits < tiny) {
+        // Zero, subnormal or below 2^-12: x^3/6 is below half an ulp of x and x^2/2 below
+        // half an ulp under 1, so sin x rounds to x and cos x to 1.
+        return {{x, 1.0f}, 1};
     }
+    if (abs_bits >= exponent_bits) {
+        return {sin_cos_special(x), 1};
+    }
+    const auto magnitude = static_cast<double>(from_bits(abs_bits));
+    double r = 0.0;
+    unsigned step = 0;
+    if (abs_bits < cody_waite_limit) {
+        // k = |x| * 32/pi rounded to an integer (adding and subtracting 1.5 * 2^52 rounds to
+        // nearest); r = |x| - k pi/32 with pi/32 in three pieces. The first two products and
+        // the first difference are exact; the rest err by less than 2^-100 + 2^-52 |r|.
+        // The low bits of the rounding sum's significand are k's.
+        constexpr double round_to_integer = 0x1.8p52;
+        const double shifted = magnitude * tables::steps_per_radian + round_to_integer;
+        const double k = shifted - round_to_integer;
+        r = ((magnitude - k * tables::step_1) - k * tables::step_2) - k * tables::step_3;
+        step = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted)) & 63u;
+    } else {
+        const Reduction reduction = reduce(abs_bits);
+        step = reduction.step;
+        const double fraction = static_cast<double>(reduction.high) * 0x1p-64 +
+                                static_cast<double>(reduction.low) * 0x1p-128;
+        r = fraction * (tables::pi_hi / 32);
+    }
+    const double z = r * r;
+    const auto& p = tables::sin_coefficients;
+    const auto& q = tables::cos_coefficients;
+    const double z2 = z * z;
+    const double sin_r = r + (r * z) * ((p[0] + z * p[1]) + z2 * p[2]);
+    const double cos_r = 1.0 + z * ((q[0] + z * q[1]) + z2 * q[2]);
+    const double sin_k = tables::sin_of_steps[step].hi;
+    const double cos_k = tables::sin_of_steps[(step + 16u) & 63u].hi;
+    // Both lie above 2^-126 in magnitude: the sine because |x| >= 2^-12, the cosine
+    // because no float is that near an odd multiple of pi/2.
+    const double sin_x = sin_k * cos_r + cos_k * sin_r;
+    const double cos_x = cos_k * cos_r - sin_k * sin_r;
+    const std::uint32_t decided =
+        near_rounding_boundary(sin_x) || near_rounding_boundary(cos_x) ? 0 : 1;
+    const auto sin_rounded = static_cast<float>(sin_x);
+    return {{sign != 0 ? -sin_rounded : sin_rounded, static_cast<float>(cos_x)}, decided};
 }
 
 }  // namespace
 
-bool sin_cos_fast(float x, SineCosine& result) noexcept {
-    if (sin_cos_special(x, result)) {
-        return true;
-    }
-    const std::uint32_t sign = to_bits(x) & sign_bit;
-    const std::uint32_t abs_bits = to_bits(x) ^ sign;
-    double r = static_cast<double>(from_bits(abs_bits));
-    unsigned quadrant = 0;
-    if (abs_bits > below_quarter_pi) {
-        const Reduction reduction = reduce(abs_bits);
-        quadrant = reduction.quadrant;
-        r = reduced_angle(reduction);
-    }
-    // Taylor series on |r| <= pi/4, truncated where the next term is below 2^-53 relative.
-    const double r2 = r * r;
-    const double s =
-        r + r * r2 *
-                (-1.0 / 6 +
-                 r2 * (1.0 / 120 +
-                       r2 * (-1.0 / 5040 +
-                             r2 * (1.0 / 362880 +
-                                   r2 * (-1.0 / 39916800 +
-                                         r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
-    const double c =
-        1.0 + r2 * (-1.0 / 2 +
-                    r2 * (1.0 / 24 +
-                          r2 * (-1.0 / 720 +
-                                r2 * (1.0 / 40320 +
-                                      r2 * (-1.0 / 3628800 +
-                                            r2 * (1.0 / 479001600 +
-                                                  r2 * (-1.0 / 87178291200 +
-                                                        r2 * (1.0 / 20922789888000))))))));
-    double sin_x = 0.0;
-    double cos_x = 0.0;
-    to_quadrant(quadrant, s, c, sin_x, cos_x);
-    SineCosine rounded{};
-    if (!round_if_decided(sin_x, rounded.sin) || !round_if_decided(cos_x, rounded.cos)) {
-        return false;
-    }
-    result = {sign != 0 ? -rounded.sin : rounded.sin, rounded.cos};
-    return true;
+std::optional<SineCosine> sin_cos_fast(float x) noexcept {
+    const Attempt<SineCosine> attempt = try_sin_cos(x);
+    return attempt.decided != 0 ? std::optional{attempt.value} : std::nullopt;
 }
 
 SineCosine sin_cos_slow(float x) noexcept {
-    SineCosine result{};
-    if (sin_cos_special(x, result)) {
-        return result;
+    if (!is_finite_nonzero(to_bits(x) & ~sign_bit)) {
+        return sin_cos_special(x);
     }
     const std::uint32_t sign = to_bits(x) & sign_bit;
     const std::uint32_t abs_bits = to_bits(x) ^ sign;
     DoubleDouble r{static_cast<double>(from_bits(abs_bits)), 0.0};
-    unsigned quadrant = 0;
-    if (abs_bits > below_quarter_pi) {
+    unsigned step = 0;
+    if (abs_bits >= half_step) {
         const Reduction reduction = reduce(abs_bits);
-        quadrant = reduction.quadrant;
-        r = reduced_angle_precise(reduction);
+        step = reduction.step;
+        // The fraction in four exact pieces of 32 bits, summed in double-double, times pi/32.
+        const double a = static_cast<double>(reduction.high >> 32) * 0x1p-32;
+        const double b = static_cast<double>(reduction.high & 0xFFFFFFFF) * 0x1p-64;
+        const double c = static_cast<double>(reduction.low >> 32) * 0x1p-96;
+        const double d = static_cast<double>(reduction.low & 0xFFFFFFFFu) * 0x1p-128;
+        const DoubleDouble fraction =
+            (two_sum(a, b) + DoubleDouble{c, 0.0}) + DoubleDouble{d, 0.0};
+        r = fraction * DoubleDouble{tables::pi_hi / 32, tables::pi_lo / 32};
     }
-    // Taylor series to the terms of degree 29 and 28: below 2^-110 for |r| <= pi/4.
+    // Taylor series to the terms of degree 17 and 16: below 2^-118 for |r| <= pi/64.
     const DoubleDouble r2 = r * r;
     DoubleDouble sine_term = r;
-    DoubleDouble sine = r;
+    DoubleDouble sin_r = r;
     DoubleDouble cosine_term{1.0, 0.0};
-    DoubleDouble cosine{1.0, 0.0};
-    for (int k = 1; k <= 14; ++k) {
+    DoubleDouble cos_r{1.0, 0.0};
+    for (int k = 1; k <= 8; ++k) {
         const auto even = static_cast<double>(2 * k);
         sine_term = sine_term * r2 / DoubleDouble{even * (even + 1.0), 0.0};
         cosine_term = cosine_term * r2 / DoubleDouble{(even - 1.0) * even, 0.0};
-        if (k % 2 == 0) {
-            sine = sine + sine_term;
-            cosine = cosine + cosine_term;
-        } else {
-            sine = sine - sine_term;
-            cosine = cosine - cosine_term;
-        }
+        sin_r = k % 2 == 0 ? sin_r + sine_term : sin_r - sine_term;
+        cos_r = k % 2 == 0 ? cos_r + cosine_term : cos_r - cosine_term;
     }
-    DoubleDouble sin_x{};
-    DoubleDouble cos_x{};
-    to_quadrant(quadrant, sine, cosine, sin_x, cos_x);
-    const float s = round_to_float(sin_x);
-    return {sign != 0 ? -s : s, round_to_float(cos_x)};
+    const DoubleDouble sin_k = tables::sin_of_steps[step];
+    const DoubleDouble cos_k = tables::sin_of_steps[(step + 16u) & 63u];
+    const float s = round_to_float(sin_k * cos_r + cos_k * sin_r);
+    return {sign != 0 ? -s : s, round_to_float(cos_k * cos_r - sin_k * sin_r)};
 }
 
 SineCosine sin_cos(float x) noexcept {
-    SineCosine result{};
-    if (sin_cos_fast(x, result)) {
-        return result;
-    }
-    return sin_cos_slow(x);
+    const Attempt<SineCosine> attempt = try_sin_cos(x);
+    return attempt.decided != 0 ? attempt.value : sin_cos_slow(x);
 }
 
 // --- atan2 ------------------------------------------------------------------------------
 
 namespace {
 
-// Special values: true when y or x is zero, infinite or NaN.
-bool atan2_special(float y, float x, float& result) noexcept {
+// The special values, for y or x zero, infinite or NaN.
+float atan2_special(float y, float x) noexcept {
     const std::uint32_t y_sign = to_bits(y) & sign_bit;
     const std::uint32_t x_sign = to_bits(x) & sign_bit;
     const std::uint32_t y_abs = to_bits(y) ^ y_sign;
     const std::uint32_t x_abs = to_bits(x) ^ x_sign;
     if (is_nan(y_abs)) {
-        result = quieted(y);
-    } else if (is_nan(x_abs)) {
-        result = quieted(x);
-    } else if (y_abs == 0) {
-        result = with_sign_of(x_sign != 0 ? pi_float : 0.0f, y_sign);
-    } else if (x_abs == 0) {
-        result = with_sign_of(half_pi_float, y_sign);
-    } else if (is_infinite(y_abs)) {
+        return quieted(y);
+    }
+    if (is_nan(x_abs)) {
+        return quieted(x);
+    }
+    if (y_abs == 0) {
+        return with_sign_of(x_sign != 0 ? pi_float : 0.0f, y_sign);
+    }
+    if (x_abs == 0) {
+        return with_sign_of(half_pi_float, y_sign);
+    }
+    if (is_infinite(y_abs)) {
         const float magnitude = !is_infinite(x_abs) ? half_pi_float
                                 : x_sign == 0       ? quarter_pi_float
                                                     : three_quarter_pi_float;
-        result = with_sign_of(magnitude, y_sign);
-    } else if (is_infinite(x_abs)) {
-        result = with_sign_of(x_sign == 0 ? 0.0f : pi_float, y_sign);
-    } else {
-        return false;
+        return with_sign_of(magnitude, y_sign);
     }
-    return true;
+    return with_sign_of(x_sign == 0 ? 0.0f : pi_float, y_sign);  // x is infinite
 }
 
-// The table entry nearest to t in [0, 1]: atan t = atan(i/64) + atan((t - i/64) / (1 + t i/64)),
-// the second argument at most about 1/128 in magnitude.
-std::size_t table_index(double t) noexcept { return static_cast<std::size_t>(t * 64.0 + 0.5); }
+bool both_finite_nonzero(float y, float x) noexcept {
+    return is_finite_nonzero(to_bits(y) & ~sign_bit) && is_finite_nonzero(to_bits(x) & ~sign_bit);
+}
 
-}  // namespace
+// The table entry i nearest to t in [0, 1], so that |t - i/64| <= 1/128. Adding 1.5 * 2^46
+// rounds t to a multiple of 1/64, whose numerator is then the low bits of the sum's
+// significand.
+constexpr double round_to_sixty_fourths = 0x1.8p46;
+std::size_t table_index(double t) noexcept {
+    return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(t + round_to_sixty_fourths) &
+                                    0x7Fu);
+}
 
-bool atan2_fast(float y, float x, float& result) noexcept {
-    if (atan2_special(y, x, result)) {
-        return true;
+Attempt<float> try_atan2(float y, float x) noexcept {
+    if (!both_finite_nonzero(y, x)) {
+        return {atan2_special(y, x), 1};
     }
     const std::uint32_t y_sign = to_bits(y) & sign_bit;
     const auto y_abs = static_cast<double>(from_bits(to_bits(y) ^ y_sign));
     const auto x_abs = static_cast<double>(from_bits(to_bits(x) & ~sign_bit));
     // t in (0, 1]: it never underflows or overflows in double, whatever the floats.
     const bool steep = y_abs > x_abs;
-    const double t = steep ? x_abs / y_abs : y_abs / x_abs;
-    const std::size_t i = table_index(t);
-    const double c = static_cast<double>(i) * (1.0 / 64);
-    const double u = (t - c) / (1.0 + t * c);  // t - c is exact
-    const double u2 = u * u;
-    // |u| <= 2^-7: the series to u^7 leaves less than 2^-56 relative.
-    const double atan_u = u + u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7)));
-    const auto& entry = tables::atan_of_sixty_fourths[i];
-    double angle = entry.hi + (entry.lo + atan_u);
+    const double numerator = steep ? x_abs : y_abs;
+    const double denominator = steep ? y_abs : x_abs;
+    const double t = numerator / denominator;
+    const double c = (t + round_to_sixty_fourths) - round_to_sixty_fourths;
+    const auto& expansion = tables::atan_expansions[table_index(t)];
+    // atan t by its Taylor expansion about c, in Estrin's form: |t - c| <= 1/128, so the
+    // terms beyond degree 8 are below 2^-56 relative. t - c is exact.
+    const double d = t - c;
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+    const auto& a = expansion.slope;
+    const double slope = ((a[0] + d * a[1]) + d2 * (a[2] + d * a[3])) +
+                         d4 * ((a[4] + d * a[5]) + d2 * (a[6] + d * a[7]));
+    double angle = expansion.value_hi + (expansion.value_lo + d * slope);
     if (steep) {
         angle = (tables::half_pi_hi - angle) + tables::half_pi_lo;
     }
@@ -378,17 +401,20 @@ bool atan2_fast(float y, float x, float& result) noexcept {
         angle = (tables::pi_hi - angle) + tables::pi_lo;
     }
     float rounded = 0.0f;
-    if (!round_if_decided(angle, rounded)) {
-        return false;
-    }
-    result = with_sign_of(rounded, y_sign);
-    return true;
+    const std::uint32_t decided = round_if_decided(angle, rounded) ? 1 : 0;
+    return {with_sign_of(rounded, y_sign), decided};
+}
+
+}  // namespace
+
+std::optional<float> atan2_fast(float y, float x) noexcept {
+    const Attempt<float> attempt = try_atan2(y, x);
+    return attempt.decided != 0 ? std::optional{attempt.value} : std::nullopt;
 }
 
 float atan2_slow(float y, float x) noexcept {
-    float result = 0.0f;
-    if (atan2_special(y, x, result)) {
-        return result;
+    if (!both_finite_nonzero(y, x)) {
+        return atan2_special(y, x);
     }
     const std::uint32_t y_sign = to_bits(y) & sign_bit;
     const auto y_abs = static_cast<double>(from_bits(to_bits(y) ^ y_sign));
@@ -414,8 +440,8 @@ float atan2_slow(float y, float x) noexcept {
         const DoubleDouble term = power / DoubleDouble{static_cast<double>(2 * k + 1), 0.0};
         atan_u = k % 2 == 0 ? atan_u + term : atan_u - term;
     }
-    const auto& entry = tables::atan_of_sixty_fourths[i];
-    DoubleDouble angle = DoubleDouble{entry.hi, entry.lo} + atan_u;
+    const auto& entry = tables::atan_expansions[i];
+    DoubleDouble angle = DoubleDouble{entry.value_hi, entry.value_lo} + atan_u;
     if (steep) {
         angle = half_pi - angle;
     }
@@ -426,11 +452,8 @@ float atan2_slow(float y, float x) noexcept {
 }
 
 float atan2(float y, float x) noexcept {
-    float result = 0.0f;
-    if (atan2_fast(y, x, result)) {
-        return result;
-    }
-    return atan2_slow(y, x);
+    const Attempt<float> attempt = try_atan2(y, x);
+    return attempt.decided != 0 ? attempt.value : atan2_slow(y, x);
 }
 
 }  // namespace brindlecot::math::correctly_rounded

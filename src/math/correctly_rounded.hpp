@@ -11,6 +11,8 @@
 // rounds that. The two steps are also offered separately, for the tests and tools that
 // prove both.
 
+#include <optional>
+
 namespace brindlecot::math::correctly_rounded {
 
 struct SineCosine {
@@ -27,11 +29,11 @@ struct SineCosine {
 // +-pi/2, +-0, +-pi) and NaN (the NaN operand, quieted; y's when both are NaN).
 [[nodiscard]] float atan2(float y, float x) noexcept;
 
-// The two paths. The fast ones return false when they cannot decide the rounding; they
-// are exact when they return true. The slow ones take any input.
-[[nodiscard]] bool sin_cos_fast(float x, SineCosine& result) noexcept;
+// The two paths. The fast ones return nothing when they cannot decide the rounding, and
+// the correctly rounded result otherwise. The slow ones take any input.
+[[nodiscard]] std::optional<SineCosine> sin_cos_fast(float x) noexcept;
 [[nodiscard]] SineCosine sin_cos_slow(float x) noexcept;
-[[nodiscard]] bool atan2_fast(float y, float x, float& result) noexcept;
+[[nodiscard]] std::optional<float> atan2_fast(float y, float x) noexcept;
 [[nodiscard]] float atan2_slow(float y, float x) noexcept;
 
 }  // namespace brindlecot::math::correctly_rounded
