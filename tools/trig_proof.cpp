@@ -33,7 +33,9 @@ namespace {
 namespace cr = brindlecot::math::correctly_rounded;
 namespace ref = brindlecot::reference;
 
-std::uint32_t bits_of(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bits_of(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
 struct HardCase {
     std::uint32_t x;
@@ -137,8 +139,7 @@ int prove_sin_cos(unsigned threads, const char* hard_case_path) {
                 total.slow, double(total.slow) / double(total.inputs), total.heading_slow,
                 total.heading_inputs, double(total.heading_slow) / double(total.heading_inputs));
     std::printf("C library sincosf differs from correct rounding: all floats %" PRIu64
-                " sines, %" PRIu64 " cosines; |x| <= 4: %" PRIu64 " sines, %" PRIu64
-                " cosines\n",
+                " sines, %" PRIu64 " cosines; |x| <= 4: %" PRIu64 " sines, %" PRIu64 " cosines\n",
                 total.libc_sin_differs, total.libc_cos_differs, total.heading_libc_sin_differs,
                 total.heading_libc_cos_differs);
 
@@ -201,8 +202,7 @@ struct Atan2Counts {
 
 int prove_atan2(std::uint64_t count, unsigned threads, std::uint64_t seed) {
     Atan2Counts structured;
-    ref::visit_structured_atan2_cases([&](float y, float x) { structured.check(y, x); },
-                                      1u << 20);
+    ref::visit_structured_atan2_cases([&](float y, float x) { structured.check(y, x); }, 1u << 20);
     structured.print("structured cases");
 
     std::mutex mutex;

@@ -7,6 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The fast paths are inlined into sin_cos and atan2 whatever the compiler's heuristics: the
+// call saved is a good part of their time.
+#if defined(_MSC_VER)
+#define BRINDLECOT_ALWAYS_INLINE __forceinline
+#else
+#define BRINDLECOT_ALWAYS_INLINE [[gnu::always_inline]] inline
+#endif
+
 // Only +, -, *, / on doubles and integer operations are used below, and the library is
 // built with -ffp-contract=off: every operation is rounded on its own, so each result is
 // the same on every IEEE-754 platform. No C library function is called.
@@ -21,11 +29,19 @@ namespace tables = trig_tables;
 constexpr std::uint32_t sign_bit = 0x80000000u;
 constexpr std::uint32_t exponent_bits = 0x7F800000u;
 
-constexpr float from_bits(std::uint32_t bits) noexcept { return std::bit_cast<float>(bits); }
-constexpr std::uint32_t to_bits(float value) noexcept { return std::bit_cast<std::uint32_t>(value); }
+constexpr float from_bits(std::uint32_t bits) noexcept {
+    return std::bit_cast<float>(bits);
+}
+constexpr std::uint32_t to_bits(float value) noexcept {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
-constexpr bool is_nan(std::uint32_t abs_bits) noexcept { return abs_bits > exponent_bits; }
-constexpr bool is_infinite(std::uint32_t abs_bits) noexcept { return abs_bits == exponent_bits; }
+constexpr bool is_nan(std::uint32_t abs_bits) noexcept {
+    return abs_bits > exponent_bits;
+}
+constexpr bool is_infinite(std::uint32_t abs_bits) noexcept {
+    return abs_bits == exponent_bits;
+}
 constexpr bool is_finite_nonzero(std::uint32_t abs_bits) noexcept {
     return abs_bits - 1u < exponent_bits - 1u;
 }
@@ -33,7 +49,9 @@ constexpr bool is_finite_nonzero(std::uint32_t abs_bits) noexcept {
 // A NaN operand comes back with its quiet bit set, as IEEE operations return it; a NaN made
 // from non-NaN operands is the positive default NaN on every platform (hardware differs
 // there: x86 makes a negative one).
-constexpr float quieted(float nan) noexcept { return from_bits(to_bits(nan) | 0x00400000u); }
+constexpr float quieted(float nan) noexcept {
+    return from_bits(to_bits(nan) | 0x00400000u);
+}
 constexpr float made_nan = from_bits(0x7FC00000u);
 
 constexpr float with_sign_of(float magnitude, std::uint32_t sign) noexcept {
@@ -79,7 +97,9 @@ DoubleDouble two_product(double a, double b) noexcept {
     return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
 }
 
-DoubleDouble operator-(DoubleDouble a) noexcept { return {-a.hi, -a.lo}; }
+DoubleDouble operator-(DoubleDouble a) noexcept {
+    return {-a.hi, -a.lo};
+}
 
 DoubleDouble operator+(DoubleDouble a, DoubleDouble b) noexcept {
     DoubleDouble s = two_sum(a.hi, b.hi);
@@ -88,7 +108,9 @@ DoubleDouble operator+(DoubleDouble a, DoubleDouble b) noexcept {
     return fast_two_sum(s.hi, s.lo + t.lo);
 }
 
-DoubleDouble operator-(DoubleDouble a, DoubleDouble b) noexcept { return a + -b; }
+DoubleDouble operator-(DoubleDouble a, DoubleDouble b) noexcept {
+    return a + -b;
+}
 
 DoubleDouble operator*(DoubleDouble a, DoubleDouble b) noexcept {
     const DoubleDouble p = two_product(a.hi, b.hi);
@@ -227,7 +249,7 @@ struct Attempt {
     std::uint32_t decided;  // 1 or 0
 };
 
-Attempt<SineCosine> try_sin_cos(float x) noexcept {
+BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
     const std::uint32_t sign = to_bits(x) & sign_bit;
     const std::uint32_t abs_bits = to_bits(x) ^ sign;
     if (abs_bits < tiny) {
@@ -273,7 +295,7 @@ Attempt<SineCosine> try_sin_cos(float x) noexcept {
     const std::uint32_t decided =
         near_rounding_boundary(sin_x) || near_rounding_boundary(cos_x) ? 0 : 1;
     const auto sin_rounded = static_cast<float>(sin_x);
-    return {{sign != 0 ? -sin_rounded : sin_rounded, static_cast<float>(cos_x)}, decided};
+    return {{from_bits(to_bits(sin_rounded) ^ sign), static_cast<float>(cos_x)}, decided};
 }
 
 }  // namespace
@@ -299,8 +321,7 @@ SineCosine sin_cos_slow(float x) noexcept {
         const double b = static_cast<double>(reduction.high & 0xFFFFFFFF) * 0x1p-64;
         const double c = static_cast<double>(reduction.low >> 32) * 0x1p-96;
         const double d = static_cast<double>(reduction.low & 0xFFFFFFFFu) * 0x1p-128;
-        const DoubleDouble fraction =
-            (two_sum(a, b) + DoubleDouble{c, 0.0}) + DoubleDouble{d, 0.0};
+        const DoubleDouble fraction = (two_sum(a, b) + DoubleDouble{c, 0.0}) + DoubleDouble{d, 0.0};
         r = fraction * DoubleDouble{tables::pi_hi / 32, tables::pi_lo / 32};
     }
     // Taylor series to the terms of degree 17 and 16: below 2^-118 for |r| <= pi/64.
@@ -371,7 +392,7 @@ std::size_t table_index(double t) noexcept {
                                     0x7Fu);
 }
 
-Attempt<float> try_atan2(float y, float x) noexcept {
+BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     if (!both_finite_nonzero(y, x)) {
         return {atan2_special(y, x), 1};
     }

@@ -20,6 +20,11 @@ set(configure_args
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+# The consumer builds the library in the same math mode as the reference (an installed
+# package carries its mode already).
+if(DEFINED PORTABLE_MATH)
+    list(APPEND configure_args "-DBRINDLECOT_PORTABLE_MATH=${PORTABLE_MATH}")
+endif()
 if(MODE STREQUAL "package")
     run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
     list(APPEND configure_args "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")

@@ -2,6 +2,7 @@
 // differences are taken in, the same-place threshold, the exact heading formula, and
 // the landblock distance with its null landblock.
 
+#include "math/heading.hpp"  // the C library's atan2f or the portable one, as built
 #include "runner/runner.hpp"
 #include "selfcheck/assertions.hpp"
 
@@ -92,7 +93,7 @@ float heading_of(float dx, float dy, float dz) {
     if (dx * dx + dy * dy + dz * dz < 1e-6f) {
         return 0.0f;
     }
-    float deg = std::atan2(-dx, dy) * -57.29578f + 450.0f;
+    float deg = math::heading_atan2(-dx, dy) * -57.29578f + 450.0f;
     deg = std::fmod(deg, 360.0f);
     if (deg < 0.0f) {
         deg = deg + 360.0f;

@@ -62,9 +62,15 @@ bool decided(double y, float& result) {
 
 }  // namespace
 
-float mpfr_sin(float x) { return context().unary(::mpfr_sin, x); }
-float mpfr_cos(float x) { return context().unary(::mpfr_cos, x); }
-float mpfr_atan2(float y, float x) { return context().atan2(y, x); }
+float mpfr_sin(float x) {
+    return context().unary(::mpfr_sin, x);
+}
+float mpfr_cos(float x) {
+    return context().unary(::mpfr_cos, x);
+}
+float mpfr_atan2(float y, float x) {
+    return context().atan2(y, x);
+}
 
 float checked_sin(float x) {
     float result = 0.0f;
