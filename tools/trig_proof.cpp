@@ -197,6 +197,7 @@ struct Atan2Counts {
                     " (%.3g), C library atan2f differs on %" PRIu64 " (%.3g)\n",
                     what, pairs, wrong, slow, double(slow) / double(pairs), libc_differs,
                     double(libc_differs) / double(pairs));
+        std::fflush(stdout);
     }
 };
 
