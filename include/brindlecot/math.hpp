@@ -12,7 +12,13 @@
 // angle about +z (up) that turns north (+y) into the facing direction: heading 90
 // degrees faces north (+y), 180 east (+x), 270 south (-y) and 0 west (-x). The
 // identity rotation faces north.
+//
+// The headings' sines, cosines and arctangents come from the C library by default, so
+// their last bits follow the platform's C library. Built with BRINDLECOT_PORTABLE_MATH
+// (brindlecot::portable_math is then true) they come from the library's own correctly
+// rounded functions and are the same on every platform.
 
+#include <brindlecot/config.hpp>
 #include <brindlecot/float_evaluation.hpp>
 
 #include <brindlecot/math/rounded_product.hpp>

@@ -1,10 +1,43 @@
 #include "math/heading.hpp"
 
+#include "math/correctly_rounded.hpp"
+
 #include <brindlecot/math.hpp>
 
-#include <cmath>  // ::sincosf, a GNU extension declared with the C functions
+#include <cmath>  // ::sincosf, a GNU extension, where BRINDLECOT_HAVE_SINCOSF says so
 
 namespace brindlecot::math {
+
+#if BRINDLECOT_PORTABLE_MATH
+
+HalfAngle heading_sin_cos(float half) noexcept {
+    const correctly_rounded::SineCosine result = correctly_rounded::sin_cos(half);
+    return {result.sin, result.cos};
+}
+
+float heading_atan2(float y, float x) noexcept {
+    return correctly_rounded::atan2(y, x);
+}
+
+#else
+
+HalfAngle heading_sin_cos(float half) noexcept {
+    HalfAngle result{};
+#if BRINDLECOT_HAVE_SINCOSF
+    ::sincosf(half, &result.sin, &result.cos);
+#else
+    // C libraries without sincosf: sinf and cosf give the same results (glibc's agree
+    // with its sincosf bit for bit).
+    result = {std::sin(half), std::cos(half)};
+#endif
+    return result;
+}
+
+float heading_atan2(float y, float x) noexcept {
+    return std::atan2(y, x);
+}
+
+#endif
 
 float heading_from_yaw(float yaw) noexcept {
     float degrees = 450.0f - yaw * radians_to_degrees;
@@ -18,9 +51,7 @@ float heading_from_yaw(float yaw) noexcept {
 Quaternion Quaternion::from_heading(float heading) noexcept {
     const float yaw = 450.0f - heading * radians_to_degrees;  // degrees, not reduced
     const float half = yaw * degrees_to_radians * 0.5f;
-    float s = 0.0f;
-    float c = 0.0f;
-    ::sincosf(half, &s, &c);
+    auto [s, c] = heading_sin_cos(half);
     if (c < 0.0f) {
         c = -c;
         s = -s;
@@ -31,7 +62,7 @@ Quaternion Quaternion::from_heading(float heading) noexcept {
 float Quaternion::to_heading() const noexcept {
     // With x = y = +0 the extra terms are +0: subtracting +0 keeps the sign of a zero
     // numerator, and adding +0 to a square changes nothing.
-    const float yaw = std::atan2((w + w) * z - (x + x) * y, 1.0f - ((x + x) * x + (z + z) * z));
+    const float yaw = heading_atan2((w + w) * z - (x + x) * y, 1.0f - ((x + x) * x + (z + z) * z));
     return heading_from_yaw(yaw);
 }
 

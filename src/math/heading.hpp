@@ -28,6 +28,15 @@ namespace brindlecot::math {
     return std::fmod(degrees, 360.0f);
 }
 
+// The trigonometry of the headings, in one place: the C library's sincosf and atan2f by
+// default, the library's correctly rounded functions with BRINDLECOT_PORTABLE_MATH.
+struct HalfAngle {
+    float sin;
+    float cos;
+};
+[[nodiscard]] HalfAngle heading_sin_cos(float half) noexcept;
+[[nodiscard]] float heading_atan2(float y, float x) noexcept;
+
 // The heading, in radians in [0, 2*pi), of the facing direction whose yaw (radians,
 // counter-clockwise about +z from north) is `yaw`: d = 450 - yaw * radians_to_degrees,
 // reduced by fmodf into [0, 360), times degrees_to_radians. NaN stays NaN.

@@ -39,7 +39,7 @@ float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     }
     // atan2f(-dx, dy) * -57.29578 + 450 is the same float as 450 - yaw * 57.29578:
     // negating a product and swapping an addition's operands are both exact.
-    return math::heading_from_yaw(std::atan2(-d.x, d.y));
+    return math::heading_from_yaw(math::heading_atan2(-d.x, d.y));
 }
 
 float WorldPosition::distance_to(const WorldPosition& other) const noexcept {

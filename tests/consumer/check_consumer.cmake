@@ -25,6 +25,11 @@ set(configure_args
 if(TOOLCHAIN_FILE)
     list(APPEND configure_args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
 endif()
+# The consumer builds the library in the same math mode as the reference (an installed
+# package carries its mode already).
+if(DEFINED PORTABLE_MATH)
+    list(APPEND configure_args "-DBRINDLECOT_PORTABLE_MATH=${PORTABLE_MATH}")
+endif()
 if(MODE STREQUAL "package")
     run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
     # The package's own folder, not a prefix to search: a cross toolchain file may

@@ -41,6 +41,7 @@ foreach(mode IN ITEMS package subdirectory)
             -D "EMULATOR=${consumer_emulator}"
             -D "GENERATOR=${CMAKE_GENERATOR}"
             -D "CONSUMER_FLAGS=${consumer_flags}"
+            -D "PORTABLE_MATH=${BRINDLECOT_PORTABLE_MATH}"
             -P "${CMAKE_CURRENT_LIST_DIR}/check_consumer.cmake")
     set_tests_properties(consumer::${mode} PROPERTIES LABELS consumer)
 endforeach()

@@ -200,6 +200,8 @@ void print_coordinate_text() {
 }  // namespace
 
 int main() {
+    // Both builds must be of one math mode; the headings' bits differ between the modes.
+    std::printf("portable_math %d\n", brindlecot::portable_math ? 1 : 0);
     constexpr float inf = std::numeric_limits<float>::infinity();
     const float coordinates[] = {-1000.5f, -192.0f, -50.0f,     -0.000001f, -0.0f,
                                  0.0f,     7.1f,    23.999998f, 84.0f,      191.9999f,

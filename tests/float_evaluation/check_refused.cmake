@@ -3,7 +3,8 @@
 # header and each library source, with EXCESS_FLAGS (flags that make FLT_EVAL_METHOD 2);
 # every compile must fail with that message. The same file with <brindlecot/common.hpp>
 # and no such flags must compile, so the failures come from the check and nothing else.
-foreach(var CXX_COMPILER SOURCE_DIR WORK_DIR EXCESS_FLAGS LIBRARY_SOURCES)
+# GENERATED_INCLUDE_DIR holds the headers the build configures.
+foreach(var CXX_COMPILER SOURCE_DIR GENERATED_INCLUDE_DIR WORK_DIR EXCESS_FLAGS LIBRARY_SOURCES)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_refused.cmake needs -D ${var}=...")
     endif()
@@ -19,7 +20,7 @@ function(compile include extra_flags result output)
     file(WRITE "${source}" "#include <${include}>\n")
     execute_process(
         COMMAND "${CXX_COMPILER}" -std=c++20 -fsyntax-only ${extra_flags}
-            -I "${SOURCE_DIR}/include" -I "${SOURCE_DIR}/src" -I "${SOURCE_DIR}" "${source}"
+            -I "${SOURCE_DIR}/include" -I "${GENERATED_INCLUDE_DIR}" -I "${SOURCE_DIR}/src" -I "${SOURCE_DIR}" "${source}"
         RESULT_VARIABLE status
         OUTPUT_VARIABLE text
         ERROR_VARIABLE text)
