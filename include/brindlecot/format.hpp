@@ -2,7 +2,7 @@
 // std::format formatters for every type with a text: std::format("{}", position) gives
 // exactly the operator<< text, written straight into the output, so std::format_to
 // into a reserved string allocates nothing. Fill, align, width and precision are
-// accepted and not applied; any other spec is a format error, caught at compile time
+// accepted and not applied; any other option is a format error, caught at compile time
 // where the format string is checked.
 //
 // Needs a standard library with <format>: libstdc++ 13 and later, or libc++ 16 with
@@ -22,7 +22,7 @@
 #define BRINDLECOT_HAS_STD_FORMAT 1
 
 #include <brindlecot/text.hpp>
-#include <brindlecot/text/format_spec.hpp>
+#include <brindlecot/text/format_options.hpp>
 
 #include <string_view>
 
@@ -31,8 +31,8 @@ requires brindlecot::text::HasText<T>
 struct std::formatter<T, char> {
     template <class ParseContext>
     constexpr typename ParseContext::iterator parse(ParseContext& ctx) {
-        const std::string_view spec(ctx.begin(), ctx.end());
-        const std::size_t size = brindlecot::text::accepted_format_spec(spec);
+        const std::string_view options(ctx.begin(), ctx.end());
+        const std::size_t size = brindlecot::text::accepted_format_options(options);
         if (size == std::string_view::npos) {
             throw std::format_error(
                 "brindlecot: a text takes only fill, align, width and precision");

@@ -1,6 +1,6 @@
 // The formatters of the installed package, {fmt} (fmt.hpp) or std::format (format.hpp)
 // as BRINDLECOT_WITH_FMT says: the text of every type equals its operator<< text, the
-// standard fill, align, width and precision change nothing, any other spec is an error,
+// standard fill, align, width and precision change nothing, any other option is an error,
 // and formatting into a reserved buffer allocates nothing (operator new is counted).
 // Built as an outside project against an install; prints each failure and exits
 // non-zero on any.
@@ -69,7 +69,7 @@ std::string streamed(const T& value) {
     return os.str();
 }
 
-// Checks one value against its operator<< text under every accepted spec, and that
+// Checks one value against its operator<< text under all accepted options, and that
 // formatting it into a reserved buffer 100 times allocates nothing.
 template <class T>
 void check_value(std::string_view what, const T& value) {
@@ -112,19 +112,19 @@ void check_value(std::string_view what, const T& value) {
     expect(written == hundred, what, written.substr(0, 200), "the text 100 times");
 }
 
-// Specs that ask for something a fixed text cannot do. Checked at run time here; that
-// a literal one does not compile is tested by the build (formatting_rejects_spec.cpp).
-void check_rejected_specs() {
+// Options that ask for something a fixed text cannot do. Checked at run time here; that
+// a literal one does not compile is tested by the build (compile_time_options.cpp).
+void check_rejected_options() {
     const position::WorldPosition p{};
-    for (const std::string_view spec :
+    for (const std::string_view options :
          {"{:d}", "{:+}", "{:#}", "{:08}", "{:L}", "{:.}", "{:.x}", "{:<<<}", "{:{}}", "{:x<5d}"}) {
         std::string got = "no error";
         try {
-            got = formatting::vformat(spec, formatting::make_format_args(p));
+            got = formatting::vformat(options, formatting::make_format_args(p));
         } catch (const formatting::format_error&) {
             continue;
         }
-        expect(false, spec, got, "a format error");
+        expect(false, options, got, "a format error");
     }
 }
 
@@ -152,7 +152,7 @@ int main() {
                 WorldCoordinates{WorldCoordinates::Outdoor{3.0e38f, -inf, nan}});
     check_value("WorldCoordinates indoor", WorldCoordinates{WorldCoordinates::Indoor{0x01AD}});
     check_value("Guid", guid::Guid{42});
-    check_rejected_specs();
+    check_rejected_options();
 
     std::printf("%s: %d failed\n", BRINDLECOT_WITH_FMT ? "fmt" : "std::format", failures);
     return failures == 0 ? 0 : 1;

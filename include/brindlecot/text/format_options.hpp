@@ -1,5 +1,5 @@
 #pragma once
-// The format spec that the formatters of fmt.hpp and format.hpp accept.
+// The format options that the formatters of fmt.hpp and format.hpp accept.
 //
 // Every text of this library has a fixed template, so the standard fill, align, width
 // and precision are accepted and not applied, as operator<< consumes a stream's width
@@ -14,23 +14,23 @@
 
 namespace brindlecot::text {
 
-// The length of the accepted spec at the start of `spec` (the text after ':' up to the
-// end of the format string), which then continues with '}' or ends; npos when the spec
-// is not accepted.
-[[nodiscard]] constexpr std::size_t accepted_format_spec(std::string_view spec) noexcept {
+// The length of the accepted options at the start of `options` (the text after ':' up to
+// the end of the format string), which then continue with '}' or end; npos when they are
+// not accepted.
+[[nodiscard]] constexpr std::size_t accepted_format_options(std::string_view options) noexcept {
     constexpr std::size_t rejected = std::string_view::npos;
     const auto is_align = [](char c) { return c == '<' || c == '^' || c == '>'; };
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (spec.empty() || spec[0] == '}') {
+    if (options.empty() || options[0] == '}') {
         return 0;
     }
     std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return k < spec.size() ? spec[k] : '\0'; };
+    const auto at = [&](std::size_t k) { return k < options.size() ? options[k] : '\0'; };
 
     // [[fill]align]: the fill is one code point (UTF-8), never a brace.
     const auto lead = static_cast<unsigned char>(at(0));
     const std::size_t fill_size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (fill_size < spec.size() && is_align(spec[fill_size])) {
+    if (fill_size < options.size() && is_align(options[fill_size])) {
         if (at(0) == '{' || at(0) == '}') {
             return rejected;
         }
@@ -54,7 +54,7 @@ namespace brindlecot::text {
             ++i;
         }
     }
-    return i == spec.size() || spec[i] == '}' ? i : rejected;
+    return i == options.size() || options[i] == '}' ? i : rejected;
 }
 
 }  // namespace brindlecot::text

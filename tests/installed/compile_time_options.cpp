@@ -1,5 +1,5 @@
-// Compiles only when the format string's spec is accepted: built once with an accepted
-// spec and once with a rejected one, which must fail at compile time.
+// Compiles only when the format string's options are accepted: built once with accepted
+// options and once with rejected ones, which must fail at compile time.
 
 #if BRINDLECOT_WITH_FMT
 #include <brindlecot/fmt.hpp>
@@ -12,5 +12,5 @@ namespace formatting = std;
 #include <string>
 
 std::string formatted(brindlecot::guid::Guid guid) {
-    return formatting::format(BRINDLECOT_SPEC, guid);
+    return formatting::format(BRINDLECOT_FORMAT_OPTIONS, guid);
 }
