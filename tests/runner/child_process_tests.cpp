@@ -29,7 +29,20 @@ std::string failure_block(const std::string& report, std::string_view name) {
 }
 
 // Each crashing fixture check, and what the report must give as the reason, with
-// --timeout 1.
+// --timeout 1. On Windows the C runtime's abort(), std::terminate and raise() exit
+// with status 3; a fault ends the process with its exception code.
+#ifdef _WIN32
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
+    {"fixture::crash::aborts", "exited with status 3 (as abort() does)"},
+    {"fixture::crash::dereferences_null", "ended by exception 0xC0000005 (access violation)"},
+    {"fixture::crash::divides_by_zero", "ended by exception 0xC0000094 (integer divide by zero)"},
+    {"fixture::crash::exits_with_status_zero", "exited with status 0 before the check finished"},
+    {"fixture::crash::hangs", "timed out after 1s and was killed"},
+    {"fixture::crash::raises_sigsegv", "exited with status 3 (as abort() does)"},
+    {"fixture::crash::throws_exception_whose_what_throws",
+     "exited with status 3 (as abort() does)"},
+}};
+#else
 constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
     {"fixture::crash::aborts", "killed by SIGABRT"},
     {"fixture::crash::dereferences_null", "killed by SIGSEGV"},
@@ -39,6 +52,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
     {"fixture::crash::raises_sigsegv", "killed by SIGSEGV"},
     {"fixture::crash::throws_exception_whose_what_throws", "killed by SIGABRT"},
 }};
+#endif
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
     const Captured run = run_fixture_program(
@@ -170,6 +184,7 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }
 }
 
+#ifndef _WIN32
 struct NoColorCase {
     std::vector<std::string> variables;
     bool colored;
@@ -196,6 +211,7 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
         BC_ASSERT_EQ(masked_durations(run.out), report, what);
     }
 }
+#endif
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
@@ -203,7 +219,9 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+#ifndef _WIN32  // Windows gives a child no pseudo-terminal
     BRINDLECOT_CHECK_ROW("runner::process::", no_color_set_and_not_empty_turns_colour_off),
+#endif
 };
 
 }  // namespace
