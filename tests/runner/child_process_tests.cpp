@@ -5,10 +5,15 @@
 #include "fixture_checks.hpp"
 #include "harness.hpp"
 #include "runner/assertions.hpp"
+#ifdef _WIN32
+#include "runner/exception_names.hpp"
+#endif
 #include "test_tables.hpp"
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,7 +189,23 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// What the fixture cannot crash with here as well: the code in full and in upper case,
+// with its name when it has one; an exit status a program chose is no exception.
+BRINDLECOT_CHECK(exception_codes_are_named) {
+    const std::array<std::pair<std::uint32_t, std::optional<std::string>>, 6> cases{{
+        {0xC00000FD, "exception 0xC00000FD (stack overflow)"},
+        {0xC0000409, "exception 0xC0000409 (stack buffer overrun / fast fail)"},
+        {0x80000003, "exception 0x80000003 (breakpoint)"},
+        {0xC0000123, "exception 0xC0000123"},
+        {3, std::nullopt},
+        {0x7FFFFFFF, std::nullopt},
+    }};
+    for (const auto& [code, text] : cases) {
+        BC_ASSERT_EQ(describe_exception(code).value_or("none"), text.value_or("none"), code);
+    }
+}
+#else
 struct NoColorCase {
     std::vector<std::string> variables;
     bool colored;
@@ -219,7 +240,9 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
-#ifndef _WIN32  // Windows gives a child no pseudo-terminal
+#ifdef _WIN32
+    BRINDLECOT_CHECK_ROW("runner::process::", exception_codes_are_named),
+#else  // Windows gives a child no pseudo-terminal
     BRINDLECOT_CHECK_ROW("runner::process::", no_color_set_and_not_empty_turns_colour_off),
 #endif
 };
