@@ -5,6 +5,7 @@
 
 #include "runner/check.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -161,10 +162,17 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
 #ifdef BRINDLECOT_RUNNER_FIXTURE_LAUNCHER
     // The emulator announces a crash of the program it runs on that program's standard
     // error, which an isolated check's capture then holds: its words, not the fixture's.
+    // The line goes up to its break, or to the break's escape in a JSON string.
+    constexpr std::string_view announcement = "qemu: uncaught target signal";
     for (std::string* text : {&captured.out, &captured.err}) {
-        for (std::size_t at = text->find("qemu: uncaught target signal"); at != std::string::npos;
-             at = text->find("qemu: uncaught target signal", at)) {
-            text->erase(at, text->find('\n', at) + 1 - at);
+        for (std::size_t at = text->find(announcement); at != std::string::npos;
+             at = text->find(announcement, at)) {
+            const std::size_t line_break = text->find('\n', at);
+            const std::size_t escaped_break = text->find("\\n", at);
+            const std::size_t end =
+                std::min(line_break == std::string::npos ? text->size() : line_break + 1,
+                         escaped_break == std::string::npos ? text->size() : escaped_break + 2);
+            text->erase(at, end - at);
         }
     }
 #endif
