@@ -311,6 +311,8 @@ void run_if_isolated_child(std::span<const CheckEntry> table,
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::cout << std::unitbuf;
     std::clog << std::unitbuf;
+    // The parent wrote the inherited handle's value as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     write_all(reinterpret_cast<HANDLE>(handle), encode(run_check(table[row])));
     std::_Exit(0);
 }
