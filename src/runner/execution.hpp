@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <span>
 
 namespace brindlecot::runner {
 
@@ -18,6 +19,8 @@ struct Isolation {
     std::size_t parallel = 1;  // children at a time
     std::optional<std::chrono::microseconds> timeout;
     bool capture = true;  // false: the children's output goes straight through
+    // The program's whole table, where a child started anew finds its check by row.
+    std::span<const CheckEntry> table;
 };
 
 // Runs each check in a child process of its own from the calling thread. A child that

@@ -45,13 +45,14 @@ void list(const Selection& selection, Sink& out) {
     out.write(names);
 }
 
-int run_selected(const Selection& selection, const Options& options, const Console& console) {
+int run_selected(std::span<const CheckEntry> table, const Selection& selection,
+                 const Options& options, const Console& console) {
     const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
     Recorder recorder(selection, *reporter);
     const std::size_t threads =
         options.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     if (options.isolate) {
-        run_isolated(recorder, {threads, options.timeout, !options.nocapture});
+        run_isolated(recorder, {threads, options.timeout, !options.nocapture, table});
     } else {
         run_in_process(recorder, threads);
     }
@@ -79,7 +80,7 @@ int run(std::span<const CheckEntry> table, std::span<const std::string_view> arg
             list(selection, console.out);
             return exit_passed;
         }
-        return run_selected(selection, options, console);
+        return run_selected(table, selection, options, console);
     } catch (const std::exception& e) {
         console.err.write(std::string("error: the runner itself failed: ") + e.what() + '\n');
     } catch (...) {

@@ -5,10 +5,15 @@
 #include "fixture_checks.hpp"
 #include "harness.hpp"
 #include "runner/assertions.hpp"
+#ifdef _WIN32
+#include "runner/exception_names.hpp"
+#endif
 #include "test_tables.hpp"
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +34,20 @@ std::string failure_block(const std::string& report, std::string_view name) {
 }
 
 // Each crashing fixture check, and what the report must give as the reason, with
-// --timeout 1.
+// --timeout 1. On Windows the C runtime's abort(), std::terminate and raise() exit
+// with status 3; a fault ends the process with its exception code.
+#ifdef _WIN32
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
+    {"fixture::crash::aborts", "exited with status 3 (as abort() does)"},
+    {"fixture::crash::dereferences_null", "ended by exception 0xC0000005 (access violation)"},
+    {"fixture::crash::divides_by_zero", "ended by exception 0xC0000094 (integer divide by zero)"},
+    {"fixture::crash::exits_with_status_zero", "exited with status 0 before the check finished"},
+    {"fixture::crash::hangs", "timed out after 1s and was killed"},
+    {"fixture::crash::raises_sigsegv", "exited with status 3 (as abort() does)"},
+    {"fixture::crash::throws_exception_whose_what_throws",
+     "exited with status 3 (as abort() does)"},
+}};
+#else
 constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
     {"fixture::crash::aborts", "killed by SIGABRT"},
     {"fixture::crash::dereferences_null", "killed by SIGSEGV"},
@@ -39,6 +57,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> crashes{{
     {"fixture::crash::raises_sigsegv", "killed by SIGSEGV"},
     {"fixture::crash::throws_exception_whose_what_throws", "killed by SIGABRT"},
 }};
+#endif
 
 BRINDLECOT_CHECK(isolate_fails_crashing_checks_and_the_others_go_on) {
     const Captured run = run_fixture_program(
@@ -170,6 +189,23 @@ BRINDLECOT_CHECK(closed_stdout_ends_the_report_not_the_run) {
     }
 }
 
+#ifdef _WIN32
+// What the fixture cannot crash with here as well: the code in full and in upper case,
+// with its name when it has one; an exit status a program chose is no exception.
+BRINDLECOT_CHECK(exception_codes_are_named) {
+    const std::array<std::pair<std::uint32_t, std::optional<std::string>>, 6> cases{{
+        {0xC00000FD, "exception 0xC00000FD (stack overflow)"},
+        {0xC0000409, "exception 0xC0000409 (stack buffer overrun / fast fail)"},
+        {0x80000003, "exception 0x80000003 (breakpoint)"},
+        {0xC0000123, "exception 0xC0000123"},
+        {3, std::nullopt},
+        {0x7FFFFFFF, std::nullopt},
+    }};
+    for (const auto& [code, text] : cases) {
+        BC_ASSERT_EQ(describe_exception(code).value_or("none"), text.value_or("none"), code);
+    }
+}
+#else
 struct NoColorCase {
     std::vector<std::string> variables;
     bool colored;
@@ -196,6 +232,7 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
         BC_ASSERT_EQ(masked_durations(run.out), report, what);
     }
 }
+#endif
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
@@ -203,7 +240,11 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+#ifdef _WIN32
+    BRINDLECOT_CHECK_ROW("runner::process::", exception_codes_are_named),
+#else  // Windows gives a child no pseudo-terminal
     BRINDLECOT_CHECK_ROW("runner::process::", no_color_set_and_not_empty_turns_colour_off),
+#endif
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "runner/check.hpp"
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace brindlecot::runner::fixture {
 
@@ -162,7 +162,7 @@ BRINDLECOT_CHECK(exits_with_status_zero) {
 
 BRINDLECOT_CHECK(hangs) {
     for (;;) {
-        ::pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
     }
 }
 

@@ -145,6 +145,22 @@ the check's process was killed by SIGABRT (abort)
 summary: FAILED. 1 passed, 2 failed, 0 ignored, 22 filtered out; finished in Ts
 )golden";
 
+// The reports above give the aborted check's reason as POSIX does; the C runtime of
+// Windows ends an aborting process with status 3 instead.
+std::string on_this_platform(std::string_view golden) {
+    std::string text(golden);
+#ifdef _WIN32
+    constexpr std::string_view posix = "was killed by SIGABRT (abort)";
+    constexpr std::string_view windows =
+        "exited with status 3 (as abort() does) before the check finished";
+    for (std::size_t at = text.find(posix); at != std::string::npos;
+         at = text.find(posix, at + windows.size())) {
+        text.replace(at, posix.size(), windows);
+    }
+#endif
+    return text;
+}
+
 struct GoldenCase {
     std::vector<std::string> arguments;
     std::string_view out;
@@ -175,7 +191,7 @@ BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
                                                  c.arguments.at(2), " ", c.arguments.at(3));
         const Captured run = run_fixture_program(c.arguments);
         BC_ASSERT_EQ(run.status, exit_failed, what);
-        BC_ASSERT_EQ(masked_durations(run.out), std::string(c.out), what);
+        BC_ASSERT_EQ(masked_durations(run.out), on_this_platform(c.out), what);
         BC_ASSERT_EQ(run.err, std::string(c.err), what);
     }
 }
@@ -187,11 +203,12 @@ BRINDLECOT_CHECK(a_crash_loses_nothing_printed_before_it) {
     const Captured run = run_fixture_program(
         {"--isolate", "--exact", "fixture::golden::prints_then_aborts"}, Stdout::file);
     BC_ASSERT_EQ(run.status, exit_failed, run.err);
-    BC_ASSERT_EQ(masked_durations(run.out),
-                 "running 1 check\ntest fixture::golden::prints_then_aborts ... FAILED\n" +
-                     std::string(aborted_failure) +
-                     "\nsummary: FAILED. 0 passed, 1 failed, 0 ignored, 24 filtered out; "
-                     "finished in Ts\n");
+    BC_ASSERT_EQ(
+        masked_durations(run.out),
+        on_this_platform("running 1 check\ntest fixture::golden::prints_then_aborts ... FAILED\n" +
+                         std::string(aborted_failure) +
+                         "\nsummary: FAILED. 0 passed, 1 failed, 0 ignored, 24 filtered out; "
+                         "finished in Ts\n"));
     BC_ASSERT_EQ(run.err, std::string());
 }
 
