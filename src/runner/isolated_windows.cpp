@@ -192,7 +192,7 @@ std::optional<Outcome> spawn(std::list<Child>& children, const Task& task,
     startup.hStdOutput = isolation.capture ? pipes[1].write_end.get() : out_copy.get();
     startup.hStdError = isolation.capture ? pipes[2].write_end.get() : err_copy.get();
     PROCESS_INFORMATION started{};
-    // Whatever the check writes must not repeat text this process buffered.
+    // Text this process buffered comes out before whatever the check writes.
     std::fflush(nullptr);
     const auto start_time = Clock::now();
     if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
