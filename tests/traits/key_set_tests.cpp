@@ -38,14 +38,22 @@ namespace {
 
 static_assert(std::same_as<detail::KeySet<WrappedKey>, detail::HashKeySet<WrappedKey>>);
 
-// Feeds both sets the same keys and requires the same answer to every insertion.
+// Feeds the same keys to the flat set, both through `insert` and through the look-up
+// that `dedupe_events` uses (with every third key missing there), and to the reference,
+// and requires the same answer to every question.
 template <class K>
 void assert_same_answers(const std::vector<K>& keys) {
     detail::FlatKeySet<K> flat;
+    detail::FlatKeySet<K> probed;
+    auto lookup = probed.lookup();
     std::unordered_set<K> reference;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        BC_ASSERT_EQ(flat.insert(keys[i]), reference.insert(keys[i]).second, "insertion ", i,
-                     " of ", keys.size(), ", key ", +keys[i]);
+        const bool is_new = reference.insert(keys[i]).second;
+        BC_ASSERT_EQ(flat.insert(keys[i]), is_new, "insertion ", i, " of ", keys.size(), ", key ",
+                     +keys[i]);
+        BC_ASSERT_EQ(probed.keeps(keys[i], lookup), is_new, "look-up ", i, " of ", keys.size(),
+                     ", key ", +keys[i]);
+        BC_ASSERT(probed.keeps(std::nullopt, lookup), "a missing key after look-up ", i);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -34,6 +35,8 @@ concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= siz
 // most 12 MiB for a million distinct 32-bit keys. No erasure.
 template <FlatKey K>
 class FlatKeySet {
+    using Bits = std::make_unsigned_t<K>;
+
 public:
     FlatKeySet() noexcept = default;
     FlatKeySet(const FlatKeySet&) = delete;
@@ -47,13 +50,65 @@ public:
         if (bits == 0) {
             return !std::exchange(has_zero_, true);
         }
-        std::size_t i = slot_of(bits);
+        const std::size_t i = slot_of(bits);
         // A key met before sits in one of its first two slots nearly always: look at
         // both with one branch, which lists of few keys then predict well. (Without
         // erasure, an empty first slot means the key is not in the second either.)
         if ((slots_[i] == bits) | (slots_[(i + 1) & mask_] == bits)) {
             return false;
         }
+        return insert_probing(bits, i);
+    }
+
+    // What a caller's loop holds of the table between insertions, so that it stays in
+    // registers: stores the loop makes elsewhere (moving events, say) could otherwise
+    // alias the set's own fields and force them to be read again for every key.
+    struct Lookup {
+        const Bits* slots;
+        std::size_t mask;
+        int shift;
+    };
+    [[nodiscard]] Lookup lookup() const noexcept { return {slots_, mask_, shift_}; }
+
+    // Whether an event with this key (or with none) stays: keyless events always do,
+    // keyed ones when their key is new, which it then becomes no longer; `lookup` must
+    // come from this set and is renewed when the table grows. The same as
+    // `!key || insert(*key)`, made for long lists where most keys were met before:
+    // neither a missing key nor a key found in one of its first two slots takes a
+    // branch or writes to memory, so the caller can keep or drop the event without a
+    // branch either. A new key (or the key 0) goes on probing where this look left off.
+    bool keeps(const std::optional<K>& key, Lookup& lookup) {
+        const bool keyed = key.has_value();
+        const auto bits = static_cast<Bits>(key.value_or(K{}));
+        const auto i = static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> lookup.shift);
+        const bool met = (bits != 0) & ((lookup.slots[i] == bits) | (lookup.slots[(i + 1) & lookup.mask] == bits));
+        if (keyed & !met) [[unlikely]] {
+            const bool added = bits == 0 ? !std::exchange(has_zero_, true) : insert_probing(bits, i);
+            lookup = this->lookup();
+            return added;
+        }
+        return !met;
+    }
+
+    // The slots the table has now: 2^n, at least twice the keys it holds besides 0.
+    [[nodiscard]] std::size_t capacity() const noexcept { return mask_ + 1; }
+
+private:
+    static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
+    static constexpr std::size_t inline_slots = 64;
+    static constexpr std::size_t sparse_slots = std::size_t{1} << 16;
+
+    static constexpr std::size_t keys_before_growth(std::size_t capacity) noexcept {
+        return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
+    }
+
+    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
+        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+    }
+
+    // Adds `bits` (not 0), which is in none of the slots before `i` that its search
+    // passes: probes on from `i` to the key or the first free slot.
+    bool insert_probing(Bits bits, std::size_t i) {
         for (;; i = (i + 1) & mask_) {
             Bits& slot = slots_[i];
             if (slot == bits) {
@@ -67,23 +122,6 @@ public:
                 return true;
             }
         }
-    }
-
-    // The slots the table has now: 2^n, at least twice the keys it holds besides 0.
-    [[nodiscard]] std::size_t capacity() const noexcept { return mask_ + 1; }
-
-private:
-    using Bits = std::make_unsigned_t<K>;
-    static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
-    static constexpr std::size_t inline_slots = 64;
-    static constexpr std::size_t sparse_slots = std::size_t{1} << 16;
-
-    static constexpr std::size_t keys_before_growth(std::size_t capacity) noexcept {
-        return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
-    }
-
-    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
-        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
     }
 
     // Moves every key into a table twice as large. Kept out of line: it runs once per
@@ -123,6 +161,11 @@ template <class K>
 class HashKeySet {
 public:
     bool insert(K&& key) { return set_.insert(std::move(key)).second; }
+
+    // As FlatKeySet's: whether an event with this key (or with none) stays.
+    struct Lookup {};
+    [[nodiscard]] Lookup lookup() const noexcept { return {}; }
+    bool keeps(std::optional<K>&& key, Lookup&) { return !key || insert(std::move(*key)); }
 
 private:
     std::unordered_set<K> set_;
