@@ -58,10 +58,20 @@ inline constexpr std::uint32_t max_landblock_byte = 0xFF;
     return static_cast<std::uint32_t>(above_zero / cell_length);
 }
 
+// Whether v is in [+0, 192), where the steps and the clamp below leave it alone, in one
+// test: for non-negative floats the order of their bits is their order, and -0.0,
+// negative numbers and NaN all have bits above those of 192.
+[[nodiscard]] constexpr bool within_landblock(float v) noexcept {
+    return std::bit_cast<std::uint32_t>(v) < std::bit_cast<std::uint32_t>(landblock_length);
+}
+
 // Moves one axis into range: steps of 192 units while the landblock byte can follow,
 // then the clamp into [0, 191.9999]. NaN fails every test and passes through. Only
 // sums and a division here, so no product can be fused whatever the caller's flags.
 constexpr void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
+    if (within_landblock(v)) {
+        return;
+    }
     if (v >= landblock_length && landblock != max_landblock_byte) {
         do {
             v = v - landblock_length;
@@ -140,6 +150,9 @@ struct WorldPosition {
     // returned exactly as given, out-of-range coordinates included; otherwise the
     // cell is recomputed (unless the identifier became 0). z and rotation never change.
     [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock() const noexcept {
+        if (detail::within_landblock(coords.x) & detail::within_landblock(coords.y)) {
+            return *this;  // nothing to step or clamp, whatever the identifier
+        }
         if (!is_outdoor(landblock_id)) {
             return *this;
         }
