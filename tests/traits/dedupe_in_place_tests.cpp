@@ -270,7 +270,8 @@ BRINDLECOT_CHECK(the_input_becomes_the_result) {
 // --- the growth of the flat key table ---------------------------------------------------
 
 // Distinct keys in numbers up to 200 000, in a table that must hold them all, know them
-// again, and stay within a small multiple of their number.
+// again, and stay within a small multiple of their number: sixteen while the table is
+// small (up to 64 Ki slots, where it grows fourfold), eight beyond.
 BRINDLECOT_CHECK(flat_table_grows_with_the_distinct_keys) {
     for (const std::uint32_t count : {1u, 15u, 16u, 17u, 1000u, 16385u, 200000u}) {
         detail::FlatKeySet<std::uint32_t> set;
@@ -282,8 +283,9 @@ BRINDLECOT_CHECK(flat_table_grows_with_the_distinct_keys) {
         }
         const std::size_t keys = count;
         BC_ASSERT(set.capacity() >= 2 * keys, keys, " keys in ", set.capacity(), " slots");
-        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, 8 * keys), keys, " keys in ",
-                  set.capacity(), " slots");
+        const std::size_t multiple = set.capacity() <= (std::size_t{1} << 16) ? 16 : 8;
+        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, multiple * keys), keys,
+                  " keys in ", set.capacity(), " slots");
     }
 }
 

@@ -28,11 +28,14 @@ concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= siz
 // their high or low bits alike), collisions probe the next slots. The all-zero key
 // marks an empty slot, so the key 0 is remembered by a flag. The first few keys live in
 // a table inside the set itself, so short lists allocate nothing; past that the table
-// doubles onto the heap, and doubles again whenever it fills up. Up to 64 Ki slots it
+// moves onto the heap, and grows again whenever it fills up. Up to 64 Ki slots it
 // counts as full at a quarter, so that most look-ups end at their first slot and the
-// probe's branch stays predictable; larger tables fill up to half, so that they take
-// two to four times the keys' own size (and the old table besides, while doubling): at
-// most 12 MiB for a million distinct 32-bit keys. No erasure.
+// probe's branch stays predictable, and it grows fourfold, so that a list of a few
+// thousand keys allocates three times rather than six (each fresh block costs page
+// faults in a heap that gave its memory back). Larger tables fill up to half and
+// double, so that they take two to four times the keys' own size (and the old table
+// besides, while growing): at most 12 MiB for a million distinct 32-bit keys. No
+// erasure.
 template <FlatKey K>
 class FlatKeySet {
     using Bits = std::make_unsigned_t<K>;
@@ -124,14 +127,16 @@ private:
         }
     }
 
-    // Moves every key into a table twice as large. Kept out of line: it runs once per
-    // doubling, and `insert` stays small enough to inline into the caller's loop.
+    // Moves every key into a larger table. Kept out of line: it runs once per growth,
+    // and `insert` stays small enough to inline into the caller's loop.
     [[gnu::noinline]] void grow() {
         const std::size_t old_capacity = capacity();
-        auto table = std::make_unique<Bits[]>(2 * old_capacity);  // zeroed: all empty
+        const int doublings = old_capacity < sparse_slots ? 2 : 1;
+        const std::size_t new_capacity = old_capacity << doublings;
+        auto table = std::make_unique<Bits[]>(new_capacity);  // zeroed: all empty
         const Bits* old = slots_;
-        mask_ = 2 * old_capacity - 1;
-        --shift_;
+        mask_ = new_capacity - 1;
+        shift_ -= doublings;
         grow_above_ = keys_before_growth(capacity());
         for (std::size_t j = 0; j < old_capacity; ++j) {
             if (const Bits bits = old[j]; bits != 0) {
