@@ -121,11 +121,13 @@ public:
             state.PauseTiming();
             const std::uint64_t copies_before = event_copies;
             const std::uint64_t allocations_before = allocations_on_this_thread();
+            const std::uint64_t bytes_before = bytes_allocated_on_this_thread();
             for (auto& list : lists_) {
                 list = master_;
             }
             excluded_copies_ += event_copies - copies_before;
-            allocations.exclude(allocations_on_this_thread() - allocations_before);
+            allocations.exclude(allocations_on_this_thread() - allocations_before,
+                                bytes_allocated_on_this_thread() - bytes_before);
             next_ = 0;
             state.ResumeTiming();
         }

@@ -53,10 +53,15 @@ public:
                                       benchmark::Counter::kAvgIterations);
         };
         state_.counters["allocs"] = per_op(allocations_on_this_thread() - start_ - excluded_);
-        state_.counters["bytes"] = per_op(bytes_allocated_on_this_thread() - start_bytes_);
+        state_.counters["bytes"] =
+            per_op(bytes_allocated_on_this_thread() - start_bytes_ - excluded_bytes_);
     }
-    // Leaves out allocations the benchmark makes outside the measured operation.
-    void exclude(std::uint64_t allocations) noexcept { excluded_ += allocations; }
+    // Leaves out allocations (and their bytes) the benchmark makes outside the measured
+    // operation.
+    void exclude(std::uint64_t allocations, std::uint64_t bytes) noexcept {
+        excluded_ += allocations;
+        excluded_bytes_ += bytes;
+    }
     // For a benchmark whose iteration does `ops` operations.
     void per_iteration(std::size_t ops) noexcept { ops_ = ops; }
 
@@ -65,6 +70,7 @@ private:
     std::uint64_t start_;
     std::uint64_t start_bytes_;
     std::uint64_t excluded_ = 0;
+    std::uint64_t excluded_bytes_ = 0;
     std::size_t ops_ = 1;
 };
 
