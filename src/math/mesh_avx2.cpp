@@ -22,31 +22,19 @@ struct Avx2 {
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
-    // Eight triangles as given (72 floats) into nine packs: coordinate k of triangle j
-    // is p[9 * j + k]. Coordinates 0-7 of each triangle are one unaligned load; an 8x8
-    // transpose turns those rows into columns. Coordinate 8 is gathered.
-    static void load_given(const float* p, Avx2 (&out)[9]) noexcept {
-        // Row j in the low half and row j + 4 in the high half, so that the transpose
-        // needs no lane crossing: halves k..k+3 of each row.
-        const auto rows = [p](std::ptrdiff_t j, std::ptrdiff_t k) {
-            return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * j + k)),
-                                        _mm_loadu_ps(p + 9 * (j + 4) + k), 1);
-        };
-        for (std::ptrdiff_t k = 0; k < 8; k += 4) {
-            const __m256 r0 = rows(0, k);
-            const __m256 r1 = rows(1, k);
-            const __m256 r2 = rows(2, k);
-            const __m256 r3 = rows(3, k);
-            const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
-            const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
-            const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
-            const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
-            out[k] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0))};
-            out[k + 1] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2))};
-            out[k + 2] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0))};
-            out[k + 3] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
-        }
-        out[8] = {_mm256_i32gather_ps(p + 8, _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63), 4)};
+    // See Thirds.
+    template <int Phase>
+    static __m256 every_third(const Avx2 (&in)[3]) noexcept {
+        static constexpr Thirds t = thirds(8, Phase);
+        const __m256 blended = _mm256_blend_ps(_mm256_blend_ps(in[0].v, in[1].v, t.from_second),
+                                               in[2].v, t.from_third);
+        return _mm256_permutevar8x32_ps(
+            blended, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.source)));
+    }
+    static void split3(const Avx2 (&in)[3], Avx2 (&out)[3]) noexcept {
+        out[0] = {every_third<0>(in)};
+        out[1] = {every_third<1>(in)};
+        out[2] = {every_third<2>(in)};
     }
     static void store(float* p, Avx2 x) noexcept { _mm256_storeu_ps(p, x.v); }
     static Avx2 broadcast(float f) noexcept { return {_mm256_set1_ps(f)}; }

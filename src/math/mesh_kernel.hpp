@@ -1,8 +1,8 @@
 #pragma once
 // The closest-point query written once over a pack of float lanes, for every path.
 //
-// A pack type supplies load/store, load_given (one step of triangles as given, into
-// nine packs of coordinates), broadcast, + - * / (each rounded on
+// A pack type supplies load/store, split3 (three packs of floats that repeat with a
+// period of three, split into one pack per phase), broadcast, + - * / (each rounded on
 // its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
 // scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
 // if_false). The kernel computes the answer of every region for all lanes, then selects
@@ -19,6 +19,32 @@
 #include <cstddef>
 
 namespace brindlecot::math::mesh_detail {
+
+// How split3 gathers phase `phase` of three packs of `lanes` floats (lanes prime to 3):
+// lane i of the result is element 3 * i + phase of the three packs in a row. Each lane
+// of a pack holds exactly one of those elements, so a blend of the three packs (the
+// lanes `from_second` from the second pack, `from_third` from the third) followed by
+// one permutation (lane i takes lane `source[i]`) puts them in place.
+struct Thirds {
+    unsigned from_second = 0;
+    unsigned from_third = 0;
+    int source[16] = {};
+};
+
+constexpr Thirds thirds(int lanes, int phase) {
+    Thirds t;
+    for (int i = 0; i < lanes; ++i) {
+        const int element = 3 * i + phase;
+        const int lane = element % lanes;
+        if (element / lanes == 1) {
+            t.from_second |= 1u << lane;
+        } else if (element / lanes == 2) {
+            t.from_third |= 1u << lane;
+        }
+        t.source[i] = lane;
+    }
+    return t;
+}
 
 template <class Pack>
 struct Kernel {
@@ -37,10 +63,32 @@ struct Kernel {
             }
         }
     };
+    // The same from triangles as given: nine packs of floats in a row, three packs of
+    // vertices at a time (x, y, z, x, ...), split into x, y and z of `lanes` vertices;
+    // then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into a.x, b.x and
+    // c.x, and so on for y and z.
     struct FromGiven {
         const float* floats;
         void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
-            Pack::load_given(floats + 9 * i, out);
+            const float* step = floats + 9 * i;
+            Pack vertices[3][3];
+            for (std::size_t g = 0; g < 3; ++g) {
+                const Pack packed[3] = {Pack::load(step + (3 * g) * lanes),
+                                        Pack::load(step + (3 * g + 1) * lanes),
+                                        Pack::load(step + (3 * g + 2) * lanes)};
+                Pack xyz[3];
+                Pack::split3(packed, xyz);
+                for (std::size_t axis = 0; axis < 3; ++axis) {
+                    vertices[axis][g] = xyz[axis];
+                }
+            }
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                Pack abc[3];
+                Pack::split3(vertices[axis], abc);
+                for (std::size_t vertex = 0; vertex < 3; ++vertex) {
+                    out[3 * vertex + axis] = abc[vertex];
+                }
+            }
         }
     };
 
