@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace brindlecot::math::mesh_detail {
 namespace {
@@ -14,11 +15,16 @@ struct Avx2 {
     static constexpr std::size_t lanes = 8;
     __m256 v;
 
-    // All ones where the condition holds.
+    // All ones where the condition holds. Made by the compiler's vector comparisons and
+    // combined with its vector operators, rather than intrinsics: so the compiler knows
+    // each lane is all ones or all zeros and blends on it directly, where it would test
+    // the sign of an intrinsic's and/or result before every blend.
+    using Bits = std::int32_t __attribute__((vector_size(32)));
     struct Mask {
-        __m256 m;
-        friend Mask operator&(Mask x, Mask y) noexcept { return {_mm256_and_ps(x.m, y.m)}; }
-        friend Mask operator|(Mask x, Mask y) noexcept { return {_mm256_or_ps(x.m, y.m)}; }
+        Bits m;
+        friend Mask operator&(Mask x, Mask y) noexcept { return {x.m & y.m}; }
+        friend Mask operator|(Mask x, Mask y) noexcept { return {x.m | y.m}; }
+        friend Mask and_not(Mask x, Mask y) noexcept { return {x.m & ~y.m}; }
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
@@ -42,13 +48,14 @@ struct Avx2 {
     friend Avx2 operator-(Avx2 x, Avx2 y) noexcept { return {_mm256_sub_ps(x.v, y.v)}; }
     friend Avx2 operator*(Avx2 x, Avx2 y) noexcept { return {_mm256_mul_ps(x.v, y.v)}; }
     friend Avx2 operator/(Avx2 x, Avx2 y) noexcept { return {_mm256_div_ps(x.v, y.v)}; }
-    static Mask le(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LE_OQ)}; }
-    static Mask ge(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_GE_OQ)}; }
-    static Mask lt(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LT_OQ)}; }
-    static Mask is_nan(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_UNORD_Q)}; }
-    static Mask is_number(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_ORD_Q)}; }
+    // The comparisons are ordered, false for NaN, as the scalar ones.
+    static Mask le(Avx2 x, Avx2 y) noexcept { return {x.v <= y.v}; }
+    static Mask ge(Avx2 x, Avx2 y) noexcept { return {x.v >= y.v}; }
+    static Mask lt(Avx2 x, Avx2 y) noexcept { return {x.v < y.v}; }
+    static Mask is_nan(Avx2 x) noexcept { return {x.v != x.v}; }
+    static Mask is_number(Avx2 x) noexcept { return {x.v == x.v}; }
     static Avx2 select(Mask mask, Avx2 if_true, Avx2 if_false) noexcept {
-        return {_mm256_blendv_ps(if_false.v, if_true.v, mask.m)};
+        return {mask.m ? if_true.v : if_false.v};
     }
 };
 

@@ -20,6 +20,7 @@ struct Avx512 {
         __mmask16 m;
         friend Mask operator&(Mask x, Mask y) noexcept { return {_mm512_kand(x.m, y.m)}; }
         friend Mask operator|(Mask x, Mask y) noexcept { return {_mm512_kor(x.m, y.m)}; }
+        friend Mask and_not(Mask x, Mask y) noexcept { return {_mm512_kandn(y.m, x.m)}; }
     };
 
     static Avx512 load(const float* p) noexcept { return {_mm512_loadu_ps(p)}; }

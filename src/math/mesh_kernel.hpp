@@ -3,11 +3,12 @@
 //
 // A pack type supplies load/store, split3 (three packs of floats that repeat with a
 // period of three, split into one pack per phase), broadcast, + - * / (each rounded on
-// its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
-// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
-// if_false). The kernel computes the answer of every region for all lanes, then selects
-// from the last region back to the first, so that in each lane the first region that
-// holds wins, exactly as the scalar query's early returns decide.
+// its own, never fused), the ordered comparisons le/ge/lt (false when either side is
+// NaN, as in the scalar query), is_nan and is_number, mask &, | and and_not (x & ~y),
+// and select(mask, if_true, if_false). The kernel computes the answer of every region
+// for all lanes, then selects from the last region back to the first, so that in each
+// lane the first region that holds wins, exactly as the scalar query's early returns
+// decide.
 //
 // Each lane needs at most one of the scalar query's four divisions (an edge's or the
 // face's), so the kernel picks each lane's numerator and denominator first and divides
@@ -93,9 +94,10 @@ struct Kernel {
     };
 
     // The closest points of triangles i .. i + lanes - 1, with the operations of
-    // Triangle::closest_point in the same order.
+    // Triangle::closest_point in the same order. Always inlined: called out of line,
+    // its operands and result would pass through memory on every step.
     template <class Source>
-    static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
+    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
         Pack v[9];
         load(i, v);
         const Point a{v[0], v[1], v[2]};
@@ -143,14 +145,19 @@ struct Kernel {
         denominator = Pack::select(in_ab, d1 - d3, denominator);
         const Pack t = numerator / denominator;
 
-        // The edge: a + ab * t, a + ac * t or b + (c - b) * t, the first that holds.
-        const Point edge = along(select(in_ab | in_ac, a, b),
-                                 select(in_ab, ab, select(in_ac, ac, difference(c, b))), t);
-
-        Point result = along(along(a, ab, vb * t), ac, vc * t);
-        result = select(in_ac | in_bc, edge, result);
-        result = select(in_c, c, result);
-        result = select(in_ab, edge, result);
+        // Edges and face as one expression, origin + direction * s, and for the face
+        // then + ac * (vc * t): a + ab * t on ab, a + ac * t on ac, b + (c - b) * t on bc,
+        // (a + ab * (vb * t)) + ac * (vc * t) on the face. An edge region counts where no
+        // earlier edge region holds.
+        const auto on_edge = in_ab | in_ac | in_bc;
+        const auto on_ac = and_not(in_ac, in_ab);
+        const auto on_bc = and_not(in_bc, in_ab | in_ac);
+        const Point first = along(select(on_bc, b, a),
+                                  select(on_ac, ac, select(on_bc, difference(c, b), ab)),
+                                  Pack::select(on_edge, t, vb * t));
+        Point result = select(on_edge, first, along(first, ac, vc * t));
+        // The vertices where their regions come first: c after ab, before the others.
+        result = select(and_not(in_c, in_ab), c, result);
         result = select(in_b, b, result);
         return select(in_a, a, result);
     }

@@ -25,6 +25,7 @@ struct Portable {
         Bits m;
         friend Mask operator&(Mask x, Mask y) noexcept { return {x.m & y.m}; }
         friend Mask operator|(Mask x, Mask y) noexcept { return {x.m | y.m}; }
+        friend Mask and_not(Mask x, Mask y) noexcept { return {x.m & ~y.m}; }
     };
 
     static Portable load(const float* p) noexcept {
