@@ -30,8 +30,7 @@ struct Avx512 {
         static constexpr Thirds t = thirds(16, Phase);
         const __m512 blended = _mm512_mask_blend_ps(
             static_cast<__mmask16>(t.from_third),
-            _mm512_mask_blend_ps(static_cast<__mmask16>(t.from_second), in[0].v, in[1].v),
-            in[2].v);
+            _mm512_mask_blend_ps(static_cast<__mmask16>(t.from_second), in[0].v, in[1].v), in[2].v);
         // The masked form: GCC 12 warns about the unmasked one's undefined start value.
         return _mm512_mask_permutexvar_ps(blended, 0xFFFF, _mm512_loadu_si512(t.source), blended);
     }
@@ -40,6 +39,7 @@ struct Avx512 {
         out[1] = {every_third<1>(in)};
         out[2] = {every_third<2>(in)};
     }
+    static void load_given(const float* p, Avx512 (&out)[9]) noexcept { split_given(p, out); }
     static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }
     static Avx512 broadcast(float f) noexcept { return {_mm512_set1_ps(f)}; }
     friend Avx512 operator+(Avx512 x, Avx512 y) noexcept { return {_mm512_add_ps(x.v, y.v)}; }

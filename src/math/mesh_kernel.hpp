@@ -1,14 +1,15 @@
 #pragma once
 // The closest-point query written once over a pack of float lanes, for every path.
 //
-// A pack type supplies load/store, split3 (three packs of floats that repeat with a
-// period of three, split into one pack per phase), broadcast, + - * / (each rounded on
-// its own, never fused), the ordered comparisons le/ge/lt (false when either side is
-// NaN, as in the scalar query), is_nan and is_number, mask &, | and and_not (x & ~y),
-// and select(mask, if_true, if_false). The kernel computes the answer of every region
-// for all lanes, then selects from the last region back to the first, so that in each
-// lane the first region that holds wins, exactly as the scalar query's early returns
-// decide.
+// A pack type supplies load/store, load_given (one step of triangles as given, into
+// nine packs of coordinates; split_given does it for a pack that can split three packs
+// of floats repeating with a period of three into one pack per phase), broadcast, the
+// operators + - * / (each rounded on its own, never fused), the ordered comparisons
+// le/ge/lt (false when either side is NaN, as in the scalar query), is_nan and
+// is_number, the mask operators & and | and and_not (x & ~y), and select(mask,
+// if_true, if_false). The kernel computes the answer of every region for all lanes,
+// then selects from the last region back to the first, so that in each lane the first
+// region that holds wins, exactly as the scalar query's early returns decide.
 //
 // Each lane needs at most one of the scalar query's four divisions (an edge's or the
 // face's), so the kernel picks each lane's numerator and denominator first and divides
@@ -32,7 +33,7 @@ struct Thirds {
     int source[16] = {};
 };
 
-constexpr Thirds thirds(int lanes, int phase) {
+consteval Thirds thirds(int lanes, int phase) {
     Thirds t;
     for (int i = 0; i < lanes; ++i) {
         const int element = 3 * i + phase;
@@ -45,6 +46,34 @@ constexpr Thirds thirds(int lanes, int phase) {
         t.source[i] = lane;
     }
     return t;
+}
+
+// The nine coordinates of `Pack::lanes` triangles as given (a.x, a.y, ... c.z of each
+// in turn), one pack per coordinate, for a pack with split3: nine packs of floats in a
+// row, three packs of vertices at a time (x, y, z, x, ...), split into x, y and z of
+// `lanes` vertices; then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into
+// a.x, b.x and c.x, and so on for y and z.
+template <class Pack>
+void split_given(const float* p, Pack (&out)[9]) noexcept {
+    constexpr std::size_t lanes = Pack::lanes;
+    Pack vertices[3][3];
+    for (std::size_t g = 0; g < 3; ++g) {
+        const Pack packed[3] = {Pack::load(p + (3 * g) * lanes),
+                                Pack::load(p + (3 * g + 1) * lanes),
+                                Pack::load(p + (3 * g + 2) * lanes)};
+        Pack xyz[3];
+        Pack::split3(packed, xyz);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            vertices[axis][g] = xyz[axis];
+        }
+    }
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        Pack abc[3];
+        Pack::split3(vertices[axis], abc);
+        for (std::size_t vertex = 0; vertex < 3; ++vertex) {
+            out[3 * vertex + axis] = abc[vertex];
+        }
+    }
 }
 
 template <class Pack>
@@ -71,25 +100,7 @@ struct Kernel {
     struct FromGiven {
         const float* floats;
         void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
-            const float* step = floats + 9 * i;
-            Pack vertices[3][3];
-            for (std::size_t g = 0; g < 3; ++g) {
-                const Pack packed[3] = {Pack::load(step + (3 * g) * lanes),
-                                        Pack::load(step + (3 * g + 1) * lanes),
-                                        Pack::load(step + (3 * g + 2) * lanes)};
-                Pack xyz[3];
-                Pack::split3(packed, xyz);
-                for (std::size_t axis = 0; axis < 3; ++axis) {
-                    vertices[axis][g] = xyz[axis];
-                }
-            }
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                Pack abc[3];
-                Pack::split3(vertices[axis], abc);
-                for (std::size_t vertex = 0; vertex < 3; ++vertex) {
-                    out[3 * vertex + axis] = abc[vertex];
-                }
-            }
+            Pack::load_given(floats + 9 * i, out);
         }
     };
 
@@ -97,7 +108,8 @@ struct Kernel {
     // Triangle::closest_point in the same order. Always inlined: called out of line,
     // its operands and result would pass through memory on every step.
     template <class Source>
-    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
+    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i,
+                                                const Point& p) noexcept {
         Pack v[9];
         load(i, v);
         const Point a{v[0], v[1], v[2]};
@@ -152,9 +164,9 @@ struct Kernel {
         const auto on_edge = in_ab | in_ac | in_bc;
         const auto on_ac = and_not(in_ac, in_ab);
         const auto on_bc = and_not(in_bc, in_ab | in_ac);
-        const Point first = along(select(on_bc, b, a),
-                                  select(on_ac, ac, select(on_bc, difference(c, b), ab)),
-                                  Pack::select(on_edge, t, vb * t));
+        const Point first =
+            along(select(on_bc, b, a), select(on_ac, ac, select(on_bc, difference(c, b), ab)),
+                  Pack::select(on_edge, t, vb * t));
         Point result = select(on_edge, first, along(first, ac, vc * t));
         // The vertices where their regions come first: c after ab, before the others.
         result = select(and_not(in_c, in_ab), c, result);

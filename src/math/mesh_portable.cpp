@@ -37,10 +37,11 @@ struct Portable {
     static void split3(const Portable (&in)[3], Portable (&out)[3]) noexcept {
         const auto element = [&in](std::size_t e) { return in[e / lanes].v[e % lanes]; };
         for (std::size_t phase = 0; phase < 3; ++phase) {
-            out[phase] = {Floats{element(phase), element(3 + phase), element(6 + phase),
-                                 element(9 + phase)}};
+            out[phase] = {
+                Floats{element(phase), element(3 + phase), element(6 + phase), element(9 + phase)}};
         }
     }
+    static void load_given(const float* p, Portable (&out)[9]) noexcept { split_given(p, out); }
     static void store(float* p, Portable x) noexcept { __builtin_memcpy(p, &x.v, sizeof x.v); }
     static Portable broadcast(float f) noexcept { return {Floats{f, f, f, f}}; }
     friend Portable operator+(Portable x, Portable y) noexcept { return {x.v + y.v}; }
@@ -54,9 +55,7 @@ struct Portable {
     static Mask is_nan(Portable x) noexcept { return {x.v != x.v}; }
     static Mask is_number(Portable x) noexcept { return {x.v == x.v}; }
     static Portable select(Mask mask, Portable if_true, Portable if_false) noexcept {
-        const Bits t = reinterpret_cast<Bits>(if_true.v);
-        const Bits f = reinterpret_cast<Bits>(if_false.v);
-        return {reinterpret_cast<Floats>((t & mask.m) | (f & ~mask.m))};
+        return {mask.m ? if_true.v : if_false.v};
     }
 };
 
