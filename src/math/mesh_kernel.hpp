@@ -52,9 +52,9 @@ consteval Thirds thirds(int lanes, int phase) {
 // in turn), one pack per coordinate, for a pack with split3: nine packs of floats in a
 // row, three packs of vertices at a time (x, y, z, x, ...), split into x, y and z of
 // `lanes` vertices; then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into
-// a.x, b.x and c.x, and so on for y and z.
+// a.x, b.x and c.x, and so on for y and z. Always inlined, as Kernel::closest.
 template <class Pack>
-void split_given(const float* p, Pack (&out)[9]) noexcept {
+[[gnu::always_inline]] inline void split_given(const float* p, Pack (&out)[9]) noexcept {
     constexpr std::size_t lanes = Pack::lanes;
     Pack vertices[3][3];
     for (std::size_t g = 0; g < 3; ++g) {
