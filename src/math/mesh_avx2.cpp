@@ -28,20 +28,6 @@ struct Avx2 {
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
-    // See Thirds.
-    template <int Phase>
-    static __m256 every_third(const Avx2 (&in)[3]) noexcept {
-        static constexpr Thirds t = thirds(8, Phase);
-        const __m256 blended = _mm256_blend_ps(_mm256_blend_ps(in[0].v, in[1].v, t.from_second),
-                                               in[2].v, t.from_third);
-        return _mm256_permutevar8x32_ps(
-            blended, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.source)));
-    }
-    static void split3(const Avx2 (&in)[3], Avx2 (&out)[3]) noexcept {
-        out[0] = {every_third<0>(in)};
-        out[1] = {every_third<1>(in)};
-        out[2] = {every_third<2>(in)};
-    }
     // Eight triangles as given (72 floats) into nine packs: coordinate k of triangle j
     // is p[9 * j + k]. Four floats of each triangle in a row, triangle j in the low half
     // and j + 4 in the high half, so that a 4x4 transpose within each half turns them
@@ -51,7 +37,8 @@ struct Avx2 {
             return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * j + k)),
                                         _mm_loadu_ps(p + 9 * (j + 4) + k), 1);
         };
-        for (const std::ptrdiff_t k : {0, 5}) {
+        constexpr std::ptrdiff_t firsts[] = {0, 5};
+        for (const std::ptrdiff_t k : firsts) {
             const __m256 r0 = rows(0, k);
             const __m256 r1 = rows(1, k);
             const __m256 r2 = rows(2, k);

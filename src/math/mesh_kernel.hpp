@@ -33,7 +33,7 @@ struct Thirds {
     int source[16] = {};
 };
 
-consteval Thirds thirds(int lanes, int phase) {
+constexpr Thirds thirds(int lanes, int phase) {
     Thirds t;
     for (int i = 0; i < lanes; ++i) {
         const int element = 3 * i + phase;
