@@ -24,11 +24,17 @@ bool has_avx512() noexcept {
 }
 #endif
 
+#if BRINDLECOT_MESH_PORTABLE_KERNELS
+constexpr const Kernels* portable = &portable_kernels;
+#else
+constexpr const Kernels* portable = nullptr;
+#endif
+
 constexpr std::array paths {
 #if BRINDLECOT_MESH_X86_PATHS
     Path{"avx512", has_avx512, &avx512_kernels}, Path{"avx2", has_avx2, &avx2_kernels},
 #endif
-        Path{"portable", always, nullptr},
+        Path{"portable", always, portable},
 };
 
 // The best candidate so far of a nearest-triangle search.

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace brindlecot::math::mesh_detail {
 namespace {
@@ -14,25 +15,30 @@ struct Avx2 {
     static constexpr std::size_t lanes = 8;
     __m256 v;
 
-    // All ones where the condition holds.
+    // All ones where the condition holds. Made by the compiler's vector comparisons and
+    // combined with its vector operators, rather than intrinsics: so the compiler knows
+    // each lane is all ones or all zeros and blends on it directly, where it would test
+    // the sign of an intrinsic's and/or result before every blend.
+    using Bits = std::int32_t __attribute__((vector_size(32)));
     struct Mask {
-        __m256 m;
-        friend Mask operator&(Mask x, Mask y) noexcept { return {_mm256_and_ps(x.m, y.m)}; }
-        friend Mask operator|(Mask x, Mask y) noexcept { return {_mm256_or_ps(x.m, y.m)}; }
+        Bits m;
+        friend Mask operator&(Mask x, Mask y) noexcept { return {x.m & y.m}; }
+        friend Mask operator|(Mask x, Mask y) noexcept { return {x.m | y.m}; }
+        friend Mask and_not(Mask x, Mask y) noexcept { return {x.m & ~y.m}; }
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
     // Eight triangles as given (72 floats) into nine packs: coordinate k of triangle j
-    // is p[9 * j + k]. Coordinates 0-7 of each triangle are one unaligned load; an 8x8
-    // transpose turns those rows into columns. Coordinate 8 is gathered.
+    // is p[9 * j + k]. Four floats of each triangle in a row, triangle j in the low half
+    // and j + 4 in the high half, so that a 4x4 transpose within each half turns them
+    // into columns: floats 0-3, then 5-8, then float 4 alone.
     static void load_given(const float* p, Avx2 (&out)[9]) noexcept {
-        // Row j in the low half and row j + 4 in the high half, so that the transpose
-        // needs no lane crossing: halves k..k+3 of each row.
         const auto rows = [p](std::ptrdiff_t j, std::ptrdiff_t k) {
             return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * j + k)),
                                         _mm_loadu_ps(p + 9 * (j + 4) + k), 1);
         };
-        for (std::ptrdiff_t k = 0; k < 8; k += 4) {
+        constexpr std::ptrdiff_t firsts[] = {0, 5};
+        for (const std::ptrdiff_t k : firsts) {
             const __m256 r0 = rows(0, k);
             const __m256 r1 = rows(1, k);
             const __m256 r2 = rows(2, k);
@@ -46,7 +52,9 @@ struct Avx2 {
             out[k + 2] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0))};
             out[k + 3] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
         }
-        out[8] = {_mm256_i32gather_ps(p + 8, _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63), 4)};
+        const __m256 t0 = _mm256_unpacklo_ps(rows(0, 4), rows(1, 4));
+        const __m256 t2 = _mm256_unpacklo_ps(rows(2, 4), rows(3, 4));
+        out[4] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0))};
     }
     static void store(float* p, Avx2 x) noexcept { _mm256_storeu_ps(p, x.v); }
     static Avx2 broadcast(float f) noexcept { return {_mm256_set1_ps(f)}; }
@@ -54,13 +62,14 @@ struct Avx2 {
     friend Avx2 operator-(Avx2 x, Avx2 y) noexcept { return {_mm256_sub_ps(x.v, y.v)}; }
     friend Avx2 operator*(Avx2 x, Avx2 y) noexcept { return {_mm256_mul_ps(x.v, y.v)}; }
     friend Avx2 operator/(Avx2 x, Avx2 y) noexcept { return {_mm256_div_ps(x.v, y.v)}; }
-    static Mask le(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LE_OQ)}; }
-    static Mask ge(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_GE_OQ)}; }
-    static Mask lt(Avx2 x, Avx2 y) noexcept { return {_mm256_cmp_ps(x.v, y.v, _CMP_LT_OQ)}; }
-    static Mask is_nan(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_UNORD_Q)}; }
-    static Mask is_number(Avx2 x) noexcept { return {_mm256_cmp_ps(x.v, x.v, _CMP_ORD_Q)}; }
+    // The comparisons are ordered, false for NaN, as the scalar ones.
+    static Mask le(Avx2 x, Avx2 y) noexcept { return {x.v <= y.v}; }
+    static Mask ge(Avx2 x, Avx2 y) noexcept { return {x.v >= y.v}; }
+    static Mask lt(Avx2 x, Avx2 y) noexcept { return {x.v < y.v}; }
+    static Mask is_nan(Avx2 x) noexcept { return {x.v != x.v}; }
+    static Mask is_number(Avx2 x) noexcept { return {x.v == x.v}; }
     static Avx2 select(Mask mask, Avx2 if_true, Avx2 if_false) noexcept {
-        return {_mm256_blendv_ps(if_false.v, if_true.v, mask.m)};
+        return {mask.m ? if_true.v : if_false.v};
     }
 };
 

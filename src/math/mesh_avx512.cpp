@@ -20,19 +20,26 @@ struct Avx512 {
         __mmask16 m;
         friend Mask operator&(Mask x, Mask y) noexcept { return {_mm512_kand(x.m, y.m)}; }
         friend Mask operator|(Mask x, Mask y) noexcept { return {_mm512_kor(x.m, y.m)}; }
+        friend Mask and_not(Mask x, Mask y) noexcept { return {_mm512_kandn(y.m, x.m)}; }
     };
 
     static Avx512 load(const float* p) noexcept { return {_mm512_loadu_ps(p)}; }
-    // Sixteen triangles as given (144 floats) into nine packs: coordinate k of triangle
-    // j is p[9 * j + k]. (The masked gather: GCC 12 warns about the unmasked one's
-    // undefined start value.)
-    static void load_given(const float* p, Avx512 (&out)[9]) noexcept {
-        const __m512i offsets =
-            _mm512_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 135);
-        for (int k = 0; k < 9; ++k) {
-            out[k] = {_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, offsets, p + k, 4)};
-        }
+    // See Thirds.
+    template <int Phase>
+    static __m512 every_third(const Avx512 (&in)[3]) noexcept {
+        static constexpr Thirds t = thirds(16, Phase);
+        const __m512 blended = _mm512_mask_blend_ps(
+            static_cast<__mmask16>(t.from_third),
+            _mm512_mask_blend_ps(static_cast<__mmask16>(t.from_second), in[0].v, in[1].v), in[2].v);
+        // The masked form: GCC 12 warns about the unmasked one's undefined start value.
+        return _mm512_mask_permutexvar_ps(blended, 0xFFFF, _mm512_loadu_si512(t.source), blended);
     }
+    static void split3(const Avx512 (&in)[3], Avx512 (&out)[3]) noexcept {
+        out[0] = {every_third<0>(in)};
+        out[1] = {every_third<1>(in)};
+        out[2] = {every_third<2>(in)};
+    }
+    static void load_given(const float* p, Avx512 (&out)[9]) noexcept { split_given(p, out); }
     static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }
     static Avx512 broadcast(float f) noexcept { return {_mm512_set1_ps(f)}; }
     friend Avx512 operator+(Avx512 x, Avx512 y) noexcept { return {_mm512_add_ps(x.v, y.v)}; }

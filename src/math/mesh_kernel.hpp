@@ -2,12 +2,14 @@
 // The closest-point query written once over a pack of float lanes, for every path.
 //
 // A pack type supplies load/store, load_given (one step of triangles as given, into
-// nine packs of coordinates), broadcast, + - * / (each rounded on
-// its own, never fused), the ordered comparisons le/ge/lt (false when either side is NaN, as in the
-// scalar query), is_nan and is_number, mask & and |, and select(mask, if_true,
-// if_false). The kernel computes the answer of every region for all lanes, then selects
-// from the last region back to the first, so that in each lane the first region that
-// holds wins, exactly as the scalar query's early returns decide.
+// nine packs of coordinates; split_given does it for a pack that can split three packs
+// of floats repeating with a period of three into one pack per phase), broadcast, the
+// operators + - * / (each rounded on its own, never fused), the ordered comparisons
+// le/ge/lt (false when either side is NaN, as in the scalar query), is_nan and
+// is_number, the mask operators & and | and and_not (x & ~y), and select(mask,
+// if_true, if_false). The kernel computes the answer of every region for all lanes,
+// then selects from the last region back to the first, so that in each lane the first
+// region that holds wins, exactly as the scalar query's early returns decide.
 //
 // Each lane needs at most one of the scalar query's four divisions (an edge's or the
 // face's), so the kernel picks each lane's numerator and denominator first and divides
@@ -19,6 +21,60 @@
 #include <cstddef>
 
 namespace brindlecot::math::mesh_detail {
+
+// How split3 gathers phase `phase` of three packs of `lanes` floats (lanes prime to 3):
+// lane i of the result is element 3 * i + phase of the three packs in a row. Each lane
+// of a pack holds exactly one of those elements, so a blend of the three packs (the
+// lanes `from_second` from the second pack, `from_third` from the third) followed by
+// one permutation (lane i takes lane `source[i]`) puts them in place.
+struct Thirds {
+    unsigned from_second = 0;
+    unsigned from_third = 0;
+    int source[16] = {};
+};
+
+constexpr Thirds thirds(int lanes, int phase) {
+    Thirds t;
+    for (int i = 0; i < lanes; ++i) {
+        const int element = 3 * i + phase;
+        const int lane = element % lanes;
+        if (element / lanes == 1) {
+            t.from_second |= 1u << lane;
+        } else if (element / lanes == 2) {
+            t.from_third |= 1u << lane;
+        }
+        t.source[i] = lane;
+    }
+    return t;
+}
+
+// The nine coordinates of `Pack::lanes` triangles as given (a.x, a.y, ... c.z of each
+// in turn), one pack per coordinate, for a pack with split3: nine packs of floats in a
+// row, three packs of vertices at a time (x, y, z, x, ...), split into x, y and z of
+// `lanes` vertices; then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into
+// a.x, b.x and c.x, and so on for y and z. Always inlined, as Kernel::closest.
+template <class Pack>
+[[gnu::always_inline]] inline void split_given(const float* p, Pack (&out)[9]) noexcept {
+    constexpr std::size_t lanes = Pack::lanes;
+    Pack vertices[3][3];
+    for (std::size_t g = 0; g < 3; ++g) {
+        const Pack packed[3] = {Pack::load(p + (3 * g) * lanes),
+                                Pack::load(p + (3 * g + 1) * lanes),
+                                Pack::load(p + (3 * g + 2) * lanes)};
+        Pack xyz[3];
+        Pack::split3(packed, xyz);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            vertices[axis][g] = xyz[axis];
+        }
+    }
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        Pack abc[3];
+        Pack::split3(vertices[axis], abc);
+        for (std::size_t vertex = 0; vertex < 3; ++vertex) {
+            out[3 * vertex + axis] = abc[vertex];
+        }
+    }
+}
 
 template <class Pack>
 struct Kernel {
@@ -37,6 +93,10 @@ struct Kernel {
             }
         }
     };
+    // The same from triangles as given: nine packs of floats in a row, three packs of
+    // vertices at a time (x, y, z, x, ...), split into x, y and z of `lanes` vertices;
+    // then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into a.x, b.x and
+    // c.x, and so on for y and z.
     struct FromGiven {
         const float* floats;
         void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
@@ -45,9 +105,11 @@ struct Kernel {
     };
 
     // The closest points of triangles i .. i + lanes - 1, with the operations of
-    // Triangle::closest_point in the same order.
+    // Triangle::closest_point in the same order. Always inlined: called out of line,
+    // its operands and result would pass through memory on every step.
     template <class Source>
-    static Point closest(const Source& load, std::size_t i, const Point& p) noexcept {
+    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i,
+                                                const Point& p) noexcept {
         Pack v[9];
         load(i, v);
         const Point a{v[0], v[1], v[2]};
@@ -95,14 +157,19 @@ struct Kernel {
         denominator = Pack::select(in_ab, d1 - d3, denominator);
         const Pack t = numerator / denominator;
 
-        // The edge: a + ab * t, a + ac * t or b + (c - b) * t, the first that holds.
-        const Point edge = along(select(in_ab | in_ac, a, b),
-                                 select(in_ab, ab, select(in_ac, ac, difference(c, b))), t);
-
-        Point result = along(along(a, ab, vb * t), ac, vc * t);
-        result = select(in_ac | in_bc, edge, result);
-        result = select(in_c, c, result);
-        result = select(in_ab, edge, result);
+        // Edges and face as one expression, origin + direction * s, and for the face
+        // then + ac * (vc * t): a + ab * t on ab, a + ac * t on ac, b + (c - b) * t on bc,
+        // (a + ab * (vb * t)) + ac * (vc * t) on the face. An edge region counts where no
+        // earlier edge region holds.
+        const auto on_edge = in_ab | in_ac | in_bc;
+        const auto on_ac = and_not(in_ac, in_ab);
+        const auto on_bc = and_not(in_bc, in_ab | in_ac);
+        const Point first =
+            along(select(on_bc, b, a), select(on_ac, ac, select(on_bc, difference(c, b), ab)),
+                  Pack::select(on_edge, t, vb * t));
+        Point result = select(on_edge, first, along(first, ac, vc * t));
+        // The vertices where their regions come first: c after ab, before the others.
+        result = select(and_not(in_c, in_ab), c, result);
         result = select(in_b, b, result);
         return select(in_a, a, result);
     }

@@ -50,9 +50,16 @@ extern const Kernels avx2_kernels;
 extern const Kernels avx512_kernels;
 #endif
 
-// A path: its kernels and whether this CPU can run them. The portable path has no
-// kernels: it is the plain loop over Triangle::closest_point, which on one lane is as
-// fast as any rearrangement of it.
+// The portable kernels are written with the generic vectors of GCC and Clang; without
+// them the portable path is the plain loop over Triangle::closest_point.
+#if defined(__GNUC__) || defined(__clang__)
+#define BRINDLECOT_MESH_PORTABLE_KERNELS 1
+extern const Kernels portable_kernels;
+#else
+#define BRINDLECOT_MESH_PORTABLE_KERNELS 0
+#endif
+
+// A path: its kernels (none: the plain loop) and whether this CPU can run them.
 struct Path {
     const char* name;
     bool (*supported)() noexcept;

@@ -144,6 +144,12 @@ BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
     BC_ASSERT(names.size() == 3 && names[0] == "avx512" && names[1] == "avx2",
               "x86-64 builds with GCC or Clang carry both vector paths");
 #endif
+#if defined(__GNUC__) || defined(__clang__)
+    // Else the portable checks below would only compare the plain loop with itself.
+    BC_ASSERT(mesh_detail::compiled_paths().back().kernels != nullptr &&
+                  mesh_detail::compiled_paths().back().kernels->lanes == 4,
+              "GCC and Clang builds carry the four-lane portable kernels");
+#endif
     // The choice is the first path, fastest first, that the CPU runs.
     BC_ASSERT(&mesh_detail::chosen_path() == runnable_paths().front());
 }
