@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>  // std::fabs only: it clears the sign bit, exactly, inline
 #include <cstddef>
 #include <cstdint>
 
@@ -15,9 +16,10 @@
 #define BRINDLECOT_ALWAYS_INLINE [[gnu::always_inline]] inline
 #endif
 
-// Only +, -, *, / on doubles and integer operations are used below, and the library is
-// built with -ffp-contract=off: every operation is rounded on its own, so each result is
-// the same on every IEEE-754 platform. No C library function is called.
+// Only +, -, *, / on doubles, std::fabs (which clears the sign bit and compiles to one
+// bitwise instruction) and integer operations are used below, and the library is built
+// with -ffp-contract=off: every operation is rounded on its own, so each result is the
+// same on every IEEE-754 platform. No C library function is called.
 
 namespace brindlecot::math::correctly_rounded {
 namespace {
@@ -417,13 +419,18 @@ std::size_t table_index(double t) noexcept {
                                     0x7Fu);
 }
 
+// 1 and -1, picked by a sign bit.
+constexpr std::array<double, 2> sign_factors{1.0, -1.0};
+
 BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     if (!both_finite_nonzero(y, x)) {
         return {atan2_special(y, x), 1};
     }
-    const std::uint32_t y_sign = to_bits(y) & sign_bit;
-    const auto y_abs = static_cast<double>(from_bits(to_bits(y) ^ y_sign));
-    const auto x_abs = static_cast<double>(from_bits(to_bits(x) & ~sign_bit));
+    // The magnitudes and, at the end, y's sign are applied to doubles, where the
+    // arithmetic is, rather than to the floats' bits in integer registers: the headings
+    // wait for each trip between the two.
+    const double y_abs = std::fabs(static_cast<double>(y));
+    const double x_abs = std::fabs(static_cast<double>(x));
     // t in (0, 1]: it never underflows or overflows in double, whatever the floats.
     const bool steep = y_abs > x_abs;
     const double numerator = steep ? x_abs : y_abs;
@@ -446,9 +453,12 @@ BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     if ((to_bits(x) & sign_bit) != 0) {
         angle = (tables::pi_hi - angle) + tables::pi_lo;
     }
+    // Negating is exact and rounding symmetric: this is the rounding of -angle for a
+    // negative y, decided exactly when that of angle is.
+    angle = angle * sign_factors[to_bits(y) >> 31];
     float rounded = 0.0f;
     const std::uint32_t decided = round_if_decided(angle, rounded) ? 1 : 0;
-    return {with_sign_of(rounded, y_sign), decided};
+    return {rounded, decided};
 }
 
 }  // namespace
