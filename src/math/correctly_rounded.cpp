@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>  // std::fabs only: it clears the sign bit, exactly, inline
 #include <cstddef>
 #include <cstdint>
 
@@ -15,9 +16,10 @@
 #define BRINDLECOT_ALWAYS_INLINE [[gnu::always_inline]] inline
 #endif
 
-// Only +, -, *, / on doubles and integer operations are used below, and the library is
-// built with -ffp-contract=off: every operation is rounded on its own, so each result is
-// the same on every IEEE-754 platform. No C library function is called.
+// Only +, -, *, / on doubles, std::fabs (which clears the sign bit and compiles to one
+// bitwise instruction) and integer operations are used below, and the library is built
+// with -ffp-contract=off: every operation is rounded on its own, so each result is the
+// same on every IEEE-754 platform. No C library function is called.
 
 namespace brindlecot::math::correctly_rounded {
 namespace {
@@ -249,9 +251,25 @@ struct Attempt {
     std::uint32_t decided;  // 1 or 0
 };
 
+// sin(-k pi/32) = -sin(k pi/32) and cos(-k pi/32) = cos(k pi/32) hold for the table's
+// entries too (each is its value correctly rounded, and rounding is symmetric), so the
+// fast path can work on x with its sign: it computes exactly the negated sine and the same
+// cosine as for |x|.
+constexpr bool steps_are_symmetric() {
+    for (unsigned k = 0; k < 64; ++k) {
+        const DoubleDouble& sine = tables::sin_of_steps[k];
+        const DoubleDouble& opposite = tables::sin_of_steps[(64u - k) & 63u];
+        if (sine.hi != -opposite.hi ||
+            tables::sin_of_steps[(k + 16u) & 63u].hi != tables::sin_of_steps[(16u - k) & 63u].hi) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(steps_are_symmetric());
+
 BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
-    const std::uint32_t sign = to_bits(x) & sign_bit;
-    const std::uint32_t abs_bits = to_bits(x) ^ sign;
+    const std::uint32_t abs_bits = to_bits(x) & ~sign_bit;
     if (abs_bits < tiny) {
         // Zero, subnormal or below 2^-12: x^3/6 is below half an ulp of x and x^2/2 below
         // half an ulp under 1, so sin x rounds to x and cos x to 1.
@@ -260,25 +278,35 @@ BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
     if (abs_bits >= exponent_bits) {
         return {sin_cos_special(x), 1};
     }
-    const auto magnitude = static_cast<double>(from_bits(abs_bits));
+    // x keeps its sign throughout: x = k pi/32 + r with k and r of x's sign, and every
+    // step below is exactly the negation of the one for |x| (rounding to nearest, the
+    // integer rounding included, is symmetric). Taking no absolute value on the way in and
+    // putting no sign back on the way out keeps the double arithmetic free of trips
+    // through the integer registers, which the headings wait for.
+    const auto value = static_cast<double>(x);
     double r = 0.0;
     unsigned step = 0;
     if (abs_bits < cody_waite_limit) {
-        // k = |x| * 32/pi rounded to an integer (adding and subtracting 1.5 * 2^52 rounds to
-        // nearest); r = |x| - k pi/32 with pi/32 in three pieces. The first two products and
+        // k = x * 32/pi rounded to an integer (adding and subtracting 1.5 * 2^52 rounds to
+        // nearest); r = x - k pi/32 with pi/32 in three pieces. The first two products and
         // the first difference are exact; the rest err by less than 2^-100 + 2^-52 |r|.
-        // The low bits of the rounding sum's significand are k's.
+        // The low bits of the rounding sum's significand are k's, modulo 64 also for a
+        // negative k.
         constexpr double round_to_integer = 0x1.8p52;
-        const double shifted = magnitude * tables::steps_per_radian + round_to_integer;
+        const double shifted = value * tables::steps_per_radian + round_to_integer;
         const double k = shifted - round_to_integer;
-        r = ((magnitude - k * tables::step_1) - k * tables::step_2) - k * tables::step_3;
+        r = ((value - k * tables::step_1) - k * tables::step_2) - k * tables::step_3;
         step = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted)) & 63u;
     } else {
         const Reduction reduction = reduce(abs_bits);
-        step = reduction.step;
         const double fraction = static_cast<double>(reduction.high) * 0x1p-64 +
                                 static_cast<double>(reduction.low) * 0x1p-128;
         r = fraction * (tables::pi_hi / 32);
+        step = reduction.step;
+        if (x < 0.0f) {
+            r = -r;
+            step = (64u - step) & 63u;
+        }
     }
     const double z = r * r;
     const auto& p = tables::sin_coefficients;
@@ -294,8 +322,7 @@ BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
     const double cos_x = cos_k * cos_r - sin_k * sin_r;
     const std::uint32_t decided =
         near_rounding_boundary(sin_x) || near_rounding_boundary(cos_x) ? 0 : 1;
-    const auto sin_rounded = static_cast<float>(sin_x);
-    return {{from_bits(to_bits(sin_rounded) ^ sign), static_cast<float>(cos_x)}, decided};
+    return {{static_cast<float>(sin_x), static_cast<float>(cos_x)}, decided};
 }
 
 }  // namespace
@@ -392,13 +419,18 @@ std::size_t table_index(double t) noexcept {
                                     0x7Fu);
 }
 
+// 1 and -1, picked by a sign bit.
+constexpr std::array<double, 2> sign_factors{1.0, -1.0};
+
 BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     if (!both_finite_nonzero(y, x)) {
         return {atan2_special(y, x), 1};
     }
-    const std::uint32_t y_sign = to_bits(y) & sign_bit;
-    const auto y_abs = static_cast<double>(from_bits(to_bits(y) ^ y_sign));
-    const auto x_abs = static_cast<double>(from_bits(to_bits(x) & ~sign_bit));
+    // The magnitudes and, at the end, y's sign are applied to doubles, where the
+    // arithmetic is, rather than to the floats' bits in integer registers: the headings
+    // wait for each trip between the two.
+    const double y_abs = std::fabs(static_cast<double>(y));
+    const double x_abs = std::fabs(static_cast<double>(x));
     // t in (0, 1]: it never underflows or overflows in double, whatever the floats.
     const bool steep = y_abs > x_abs;
     const double numerator = steep ? x_abs : y_abs;
@@ -421,9 +453,12 @@ BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     if ((to_bits(x) & sign_bit) != 0) {
         angle = (tables::pi_hi - angle) + tables::pi_lo;
     }
+    // Negating is exact and rounding symmetric: this is the rounding of -angle for a
+    // negative y, decided exactly when that of angle is.
+    angle = angle * sign_factors[to_bits(y) >> 31];
     float rounded = 0.0f;
     const std::uint32_t decided = round_if_decided(angle, rounded) ? 1 : 0;
-    return {with_sign_of(rounded, y_sign), decided};
+    return {rounded, decided};
 }
 
 }  // namespace
