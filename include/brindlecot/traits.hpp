@@ -26,7 +26,8 @@ struct optional_value<std::optional<T>> {
 
 // Events whose move is a copy of their bytes and whose destruction does nothing.
 template <class E>
-concept moves_as_bytes = std::is_trivially_move_assignable_v<E> && std::is_trivially_destructible_v<E>;
+concept moves_as_bytes =
+    std::is_trivially_move_assignable_v<E> && std::is_trivially_destructible_v<E>;
 
 }  // namespace detail
 

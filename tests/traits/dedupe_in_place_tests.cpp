@@ -284,8 +284,8 @@ BRINDLECOT_CHECK(flat_table_grows_with_the_distinct_keys) {
         const std::size_t keys = count;
         BC_ASSERT(set.capacity() >= 2 * keys, keys, " keys in ", set.capacity(), " slots");
         const std::size_t multiple = set.capacity() <= (std::size_t{1} << 16) ? 16 : 8;
-        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, multiple * keys), keys,
-                  " keys in ", set.capacity(), " slots");
+        BC_ASSERT(set.capacity() <= std::max<std::size_t>(64, multiple * keys), keys, " keys in ",
+                  set.capacity(), " slots");
     }
 }
 

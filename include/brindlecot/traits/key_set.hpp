@@ -83,10 +83,12 @@ public:
     bool keeps(const std::optional<K>& key, Lookup& lookup) {
         const bool keyed = key.has_value();
         const auto bits = static_cast<Bits>(key.value_or(K{}));
-        const auto i = static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> lookup.shift);
-        const bool met = (bits != 0) & ((lookup.slots[i] == bits) | (lookup.slots[(i + 1) & lookup.mask] == bits));
+        const std::size_t i = slot_of(bits, lookup.shift);
+        const bool met = (bits != 0) & ((lookup.slots[i] == bits) |
+                                        (lookup.slots[(i + 1) & lookup.mask] == bits));
         if (keyed & !met) [[unlikely]] {
-            const bool added = bits == 0 ? !std::exchange(has_zero_, true) : insert_probing(bits, i);
+            const bool added =
+                bits == 0 ? !std::exchange(has_zero_, true) : insert_probing(bits, i);
             lookup = this->lookup();
             return added;
         }
@@ -105,9 +107,10 @@ private:
         return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
     }
 
-    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept {
-        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift_);
+    [[nodiscard]] static std::size_t slot_of(Bits bits, int shift) noexcept {
+        return static_cast<std::size_t>((std::uint64_t{bits} * fibonacci_multiplier) >> shift);
     }
+    [[nodiscard]] std::size_t slot_of(Bits bits) const noexcept { return slot_of(bits, shift_); }
 
     // Adds `bits` (not 0), which is in none of the slots before `i` that its search
     // passes: probes on from `i` to the key or the first free slot.
