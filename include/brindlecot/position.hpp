@@ -150,7 +150,10 @@ struct WorldPosition {
     // returned exactly as given, out-of-range coordinates included; otherwise the
     // cell is recomputed (unless the identifier became 0). z and rotation never change.
     [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock() const noexcept {
-        if (detail::within_landblock(coords.x) & detail::within_landblock(coords.y)) {
+        // Both tests, then one branch on the pair.
+        const bool x_within = detail::within_landblock(coords.x);
+        const bool y_within = detail::within_landblock(coords.y);
+        if (x_within & y_within) {
             return *this;  // nothing to step or clamp, whatever the identifier
         }
         if (!is_outdoor(landblock_id)) {
