@@ -4,7 +4,8 @@
 # Programs link libgcc, libstdc++ and winpthread statically, so wine needs no DLL from
 # the compiler. Wine keeps its state in a prefix: this one lives in the build tree, so
 # a fresh machine with no display and no home prefix runs the tests the same way
-# (wine-run.sh creates it on the first start and keeps wine's diagnostics off).
+# (wine-run.sh creates it on the first start, keeps one wine server for the whole run and
+# wine's diagnostics off).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -19,7 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Debian installs the loader outside PATH.
+# Debian installs the loader and the server outside PATH.
 find_program(BRINDLECOT_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
+find_program(BRINDLECOT_WINESERVER NAMES wineserver64 wineserver HINTS /usr/lib/wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    "/bin/sh;${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${BRINDLECOT_WINE64};${CMAKE_BINARY_DIR}/wineprefix")
+    "/bin/sh;${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${BRINDLECOT_WINE64};${BRINDLECOT_WINESERVER};${CMAKE_BINARY_DIR}/wineprefix")
