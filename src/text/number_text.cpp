@@ -104,7 +104,44 @@ char* write_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcep
     return end;
 }
 
-// The integer path of FixedFloat; null when `value` is outside its range.
+// The eight decimal digits of `value` < 10^8, leading zeros included, at `out`: two
+// halves of four digits and four digit pairs, none waiting for another's division.
+void write_eight_digits(char* out, std::uint32_t value) noexcept {
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    std::memcpy(out, &digit_pairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &digit_pairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &digit_pairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &digit_pairs[2 * (low % 100)], 2);
+}
+
+// The most places the eight-digit path handles, and its bound.
+constexpr std::size_t max_short_decimals = 7;
+constexpr std::uint64_t short_limit = 100000000;
+
+// write_scaled for `value` < 10^8 and up to seven places, without a loop: the eight
+// digits go to a scratch area, then the integer digits and the places are copied by
+// eight bytes each, a point between them. The copies may write up to eight bytes past
+// the end returned, which the caller's buffer must allow.
+char* write_short_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcept {
+    // The digits sit at [8, 16); an integer part of n digits starts at 16 - decimals - n,
+    // and eight bytes read from any start from 0 to 16 stay inside.
+    std::array<char, 24> scratch{};
+    write_eight_digits(scratch.data() + 8, static_cast<std::uint32_t>(value));
+    const std::size_t digits = std::max(digit_count(value), decimals + 1);
+    const std::size_t integer_digits = digits - decimals;
+    std::memcpy(out, scratch.data() + 16 - digits, 8);
+    out += integer_digits;
+    if (decimals == 0) {
+        return out;
+    }
+    *out = '.';
+    std::memcpy(out + 1, scratch.data() + 16 - decimals, 8);
+    return out + 1 + decimals;
+}
+
+// The integer path of FixedFloat; null when `value` is outside its range. `out` has
+// room for the text and eight bytes more.
 char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noexcept {
     if (decimals > max_integer_decimals) {
         return nullptr;
@@ -121,9 +158,9 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     if (exponent > 63 - 24 || -exponent > max_shift) {
         return nullptr;
     }
-    if ((bits >> 31) != 0) {
-        *out++ = '-';
-    }
+    // The sign without a branch: positive and negative values come mixed.
+    *out = '-';
+    out += bits >> 31;
     if (exponent >= 0) {
         // An integer: every place is a zero.
         out = write_scaled(out, m << exponent, 0);
@@ -134,16 +171,19 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
         return out;
     }
     const int shift = -exponent;
-    // The value times 10^decimals, rounded to an integer.
+    // The value times 10^decimals, rounded to an integer, halves to even: the bits
+    // shifted out say below, at or above the half.
     const std::uint64_t scaled = m * powers_of_ten[decimals];
     std::uint64_t rounded = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (rounded & 1u) != 0)) {
-        ++rounded;
+    const bool above = rest > half;
+    const bool tie_to_even = (rest == half) & ((rounded & 1u) != 0);
+    rounded += (above | tie_to_even) ? 1u : 0u;
+    if (rounded < short_limit && decimals <= max_short_decimals) {
+        return write_short_scaled(out, rounded, decimals);
     }
-    out = write_scaled(out, rounded, decimals);
-    return out;
+    return write_scaled(out, rounded, decimals);
 }
 
 }  // namespace

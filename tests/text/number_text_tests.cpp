@@ -142,6 +142,20 @@ BRINDLECOT_CHECK(random_bit_patterns_match_to_chars) {
     }
 }
 
+// Magnitudes from 1e-8 to 1e8, both signs, at up to eight places: the digits' count and
+// the places' count meet in every way, around the eight-digit limit of the short path.
+BRINDLECOT_CHECK(short_numbers_at_every_precision_match_to_chars) {
+    std::mt19937 random{31u};
+    std::uniform_real_distribution<float> exponent{-8.0f, 8.0f};
+    for (int i = 0; i < 200000; ++i) {
+        const float magnitude = std::pow(10.0f, exponent(random));
+        const float value = i % 2 == 0 ? magnitude : -magnitude;
+        const std::size_t decimals = static_cast<std::size_t>(i % 9);
+        BC_ASSERT_EQ(fixed_text(value, decimals), to_chars_text(value, decimals), "bits ",
+                     std::bit_cast<std::uint32_t>(value), " at ", decimals, " places");
+    }
+}
+
 // The magnitudes coordinates have, with the precisions coordinate text uses, against
 // printf as well.
 BRINDLECOT_CHECK(coordinate_magnitudes_match_printf) {
@@ -167,6 +181,7 @@ BRINDLECOT_CHECK(whole_binade_matches_to_chars) {
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("text::further::", coordinate_magnitudes_match_printf),
     BRINDLECOT_CHECK_ROW("text::further::", random_bit_patterns_match_to_chars),
+    BRINDLECOT_CHECK_ROW("text::further::", short_numbers_at_every_precision_match_to_chars),
     BRINDLECOT_CHECK_ROW("text::further::", special_values_match_to_chars_and_printf),
     BRINDLECOT_CHECK_ROW("text::further::", whole_binade_matches_to_chars),
 };

@@ -49,7 +49,8 @@ public:
 private:
     static constexpr std::size_t max_stored_decimals = 149;
     // A sign, 39 integer digits (FLT_MAX), the point and the decimals.
-    // Written by the constructor, up to size_; never read past it.
+    // Written by the constructor up to size_ (the integer path may leave a few more
+    // bytes behind it); never read past it.
     std::array<char, 1 + 39 + 1 + max_stored_decimals> chars_;
     std::size_t size_ = 0;
     std::size_t trailing_zeros_ = 0;
