@@ -107,8 +107,8 @@ char* write_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcep
 // The eight decimal digits of `value` < 10^8, leading zeros included, at `out`: two
 // halves of four digits and four digit pairs, none waiting for another's division.
 void write_eight_digits(char* out, std::uint32_t value) noexcept {
-    const std::uint32_t high = value / 10000;
-    const std::uint32_t low = value % 10000;
+    const std::size_t high = value / 10000;
+    const std::size_t low = value % 10000;
     std::memcpy(out, &digit_pairs[2 * (high / 100)], 2);
     std::memcpy(out + 2, &digit_pairs[2 * (high % 100)], 2);
     std::memcpy(out + 4, &digit_pairs[2 * (low / 100)], 2);
