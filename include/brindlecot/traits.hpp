@@ -73,7 +73,7 @@ template <DedupeKeyed E>
     requires std::movable<E>
 // clang-format on
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
-    detail::KeySet<dedupe_key_t<E>> seen;
+    detail::KeySet<dedupe_key_t<E>> seen(events.size());
     auto lookup = seen.lookup();
     // [kept, end) holds the events kept so far, in input order; the slots between the
     // current event and `kept` hold only moved-from events.

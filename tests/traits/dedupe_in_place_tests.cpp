@@ -1,8 +1,10 @@
 // De-duplication in place: the input list becomes the result, an exception thrown at any
 // point (by `dedupe_key`, by the key's hash or by a move) leaves every event destroyed
 // exactly once, and the flat key table grows with the distinct keys it meets, through
-// colliding keys and the key 0, never with the length of the list.
+// colliding keys and the key 0, never with the length of the list; a few keys take no
+// allocation at all.
 
+#include "counting_allocator.hpp"
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
 
@@ -267,6 +269,28 @@ BRINDLECOT_CHECK(the_input_becomes_the_result) {
     }
 }
 
+// Up to 16 distinct integer keys fit the table inside the set, whatever the list's
+// length: a list of n events starts with a table n keys fill at most a quarter, and
+// never less than 16 slots or more than 64, so no list of this kind allocates at all.
+BRINDLECOT_CHECK(few_integer_keys_allocate_nothing) {
+    for (const std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 15u, 16u, 17u, 64u, 1000u}) {
+        const std::size_t distinct = std::min<std::size_t>(length, 16);
+        std::vector<PlainEvent> events;
+        events.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            // Keys spread over the whole range, one in five events without a key.
+            const auto key = static_cast<std::uint32_t>((i % distinct) * 0x9E3779B1u + 1);
+            events.push_back({i % 5 == 4 ? std::nullopt : std::optional<std::uint32_t>(key),
+                              static_cast<int>(i)});
+        }
+        const std::uint64_t before = test_support::allocations_on_this_thread();
+        const std::vector<PlainEvent> kept = dedupe_events(std::move(events));
+        const std::uint64_t made = test_support::allocations_on_this_thread() - before;
+        BC_ASSERT_EQ(made, std::uint64_t{0}, length, " events over ", distinct, " keys");
+        BC_ASSERT(kept.size() <= length, length, " events gave ", kept.size());
+    }
+}
+
 // --- the growth of the flat key table ---------------------------------------------------
 
 // Distinct keys in numbers up to 200 000, in a table that must hold them all, know them
@@ -325,6 +349,7 @@ BRINDLECOT_CHECK(flat_table_with_colliding_keys) {
 
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("traits::in_place::", a_failure_anywhere_ends_every_event_once),
+    BRINDLECOT_CHECK_ROW("traits::in_place::", few_integer_keys_allocate_nothing),
     BRINDLECOT_CHECK_ROW("traits::in_place::", flat_table_does_not_grow_with_repeats),
     BRINDLECOT_CHECK_ROW("traits::in_place::", flat_table_grows_with_the_distinct_keys),
     BRINDLECOT_CHECK_ROW("traits::in_place::", flat_table_with_colliding_keys),

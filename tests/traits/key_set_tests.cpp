@@ -39,12 +39,13 @@ namespace {
 static_assert(std::same_as<detail::KeySet<WrappedKey>, detail::HashKeySet<WrappedKey>>);
 
 // Feeds the same keys to the flat set, both through `insert` and through the look-up
-// that `dedupe_events` uses (with every third key missing there), and to the reference,
-// and requires the same answer to every question.
+// that `dedupe_events` uses (with every third key missing there, on a set sized for the
+// list as `dedupe_events` sizes it), and to the reference, and requires the same answer
+// to every question.
 template <class K>
 void assert_same_answers(const std::vector<K>& keys) {
     detail::FlatKeySet<K> flat;
-    detail::FlatKeySet<K> probed;
+    detail::FlatKeySet<K> probed(keys.size());
     auto lookup = probed.lookup();
     std::unordered_set<K> reference;
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -5,11 +5,13 @@
 
 #include <brindlecot/float_evaluation.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -41,7 +43,24 @@ class FlatKeySet {
     using Bits = std::make_unsigned_t<K>;
 
 public:
-    FlatKeySet() noexcept = default;
+    // A set for at most `expected_keys` keys starts with a table that so many keys fill
+    // no more than a quarter: 16 slots, or up to the 64 inside the set. Only the
+    // 64-byte blocks those slots take are cleared, one block at a time: for the whole
+    // table at once compilers emit `rep stos`, whose start-up costs more than a short
+    // list's whole pass.
+    explicit FlatKeySet(std::size_t expected_keys = inline_slots) noexcept
+        : mask_(std::clamp(std::bit_ceil(std::min(expected_keys, inline_slots) * 4),
+                           std::size_t{16}, inline_slots) -
+                1),
+          shift_(64 - std::countr_zero(capacity())),
+          grow_above_(keys_before_growth(capacity())) {
+        static_assert(sizeof(inline_) % clear_block == 0);
+        auto* block = reinterpret_cast<unsigned char*>(inline_.data());
+        const auto* const end = reinterpret_cast<const unsigned char*>(inline_.data() + capacity());
+        for (; block < end; block += clear_block) {
+            std::memset(block, 0, clear_block);
+        }
+    }
     FlatKeySet(const FlatKeySet&) = delete;
     FlatKeySet& operator=(const FlatKeySet&) = delete;
     ~FlatKeySet() = default;
@@ -102,6 +121,7 @@ private:
     static constexpr std::uint64_t fibonacci_multiplier = 0x9E3779B97F4A7C15u;
     static constexpr std::size_t inline_slots = 64;
     static constexpr std::size_t sparse_slots = std::size_t{1} << 16;
+    static constexpr std::size_t clear_block = 64;
 
     static constexpr std::size_t keys_before_growth(std::size_t capacity) noexcept {
         return capacity <= sparse_slots ? capacity / 4 : capacity / 2;
@@ -154,12 +174,12 @@ private:
         slots_ = heap_.get();
     }
 
-    std::array<Bits, inline_slots> inline_{};
+    std::array<Bits, inline_slots> inline_;  // cleared as far as the table reaches
     std::unique_ptr<Bits[]> heap_;
     Bits* slots_ = inline_.data();
-    std::size_t mask_ = inline_slots - 1;
-    int shift_ = 64 - std::countr_zero(inline_slots);
-    std::size_t grow_above_ = keys_before_growth(inline_slots);
+    std::size_t mask_;
+    int shift_;
+    std::size_t grow_above_;
     std::size_t count_ = 0;
     bool has_zero_ = false;
 };
@@ -168,6 +188,9 @@ private:
 template <class K>
 class HashKeySet {
 public:
+    // Starts empty whatever the list's length; it grows with the keys put in it.
+    explicit HashKeySet(std::size_t /*expected_keys*/) noexcept {}
+
     bool insert(K&& key) { return set_.insert(std::move(key)).second; }
 
     // As FlatKeySet's: whether an event with this key (or with none) stays.
