@@ -1,7 +1,8 @@
-// Runs the benchmarks (five repetitions each unless the command line says otherwise),
-// then prints each library operation's time against its baseline from the same run: the
-// fastest repetition of each, their ratio, the target ratio, the allocations and event
-// copies per operation, and the most bytes held beyond the input (library / baseline).
+// Runs the benchmarks (five repetitions each, interleaved, unless the command line says
+// otherwise), then prints each library operation's time against its baseline from the
+// same run: the fastest repetition of each, their ratio, the target ratio, the
+// allocations and event copies per operation, and the most bytes held beyond the input
+// (library / baseline).
 
 #include <benchmark/benchmark.h>
 
@@ -268,9 +269,14 @@ int main(int argc, char** argv) {
     // reuses them, which measures the order of the benchmarks instead of their code.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The repetitions of all benchmarks run interleaved in random order, so that a slow
+    // spell of the machine (a virtual machine's neighbours, say) falls on both sides of
+    // a pair alike rather than on whichever ran during it.
     std::vector<char*> args{argv[0]};
     std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
