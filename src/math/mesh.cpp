@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace brindlecot::math {
 namespace mesh_detail {
@@ -121,25 +122,63 @@ void run_points(const Kernels& k, const Prepared& mesh, std::size_t steps, const
 // Steps per kernel call: few enough that a step number is exact as a float.
 constexpr std::size_t steps_per_call = std::size_t{1} << 20;
 
-// The nearest of triangles 0 .. count - 1: the kernel for whole steps of lanes, the
-// scalar query for the rest.
+// The most lanes of any path.
+constexpr std::size_t max_lanes = 16;
+
+// A kernel step costs about as much as two or three scalar queries on every path, so
+// the scalar query takes the last triangles only when there are this few of them.
+constexpr std::size_t scalar_tail_max = 2;
+
+// The last `count - first` triangles of `mesh`, fewer than one step of `lanes`, made a
+// whole step of triangles as given (nine floats each): the lanes past `count` repeat
+// the last triangle, and whatever the kernel finds for them is ignored.
+template <class Mesh>
+void fill_tail_step(const Mesh& mesh, std::size_t first, std::size_t count, std::size_t lanes,
+                    std::span<float, 9 * max_lanes> step) noexcept {
+    static_assert(sizeof(Triangle) == 9 * sizeof(float));
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        const Triangle t = mesh[std::min(first + lane, count - 1)];
+        std::memcpy(&step[9 * lane], &t, sizeof t);
+    }
+}
+
+// Where the kernel's whole steps end among `count` triangles: the rest is fewer than one
+// step, and goes to one more kernel step (fill_tail_step) or to the scalar query.
+std::size_t whole_steps_end(const Kernels* k, std::size_t count) noexcept {
+    return k == nullptr ? 0 : count - count % k->lanes;
+}
+bool tail_in_kernel(const Kernels* k, std::size_t whole, std::size_t count) noexcept {
+    return k != nullptr && count - whole > scalar_tail_max;
+}
+
+// The nearest of triangles 0 .. count - 1: the kernel for whole steps of lanes and for
+// the rest too unless it is very short, the scalar query for that.
 template <class Mesh>
 std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t count,
                                const Vector3& p) noexcept {
     Nearest best;
-    const std::size_t whole = k == nullptr ? 0 : count - count % k->lanes;
+    alignas(64) std::array<float, max_lanes> distances{};
+    alignas(64) std::array<float, max_lanes> lane_steps{};
+    const std::size_t whole = whole_steps_end(k, count);
     for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
         const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
-        alignas(64) std::array<float, 16> distances{};
-        alignas(64) std::array<float, 16> lane_steps{};
         run_nearest(*k, mesh, steps, p, distances.data(), lane_steps.data(), first);
         for (std::size_t lane = 0; lane < k->lanes; ++lane) {
             const auto step = static_cast<std::size_t>(lane_steps[lane]);
             best.consider(distances[lane], first + step * k->lanes + lane);
         }
     }
-    for (std::size_t i = whole; i < count; ++i) {
-        best.consider_next(distance_squared(mesh[i].closest_point(p), p), i);
+    if (tail_in_kernel(k, whole, count)) {
+        std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
+        fill_tail_step(mesh, whole, count, k->lanes, step);
+        k->nearest_given(step.data(), 1, p, distances.data(), lane_steps.data());
+        for (std::size_t i = whole; i < count; ++i) {
+            best.consider_next(distances[i - whole], i);
+        }
+    } else {
+        for (std::size_t i = whole; i < count; ++i) {
+            best.consider_next(distance_squared(mesh[i].closest_point(p), p), i);
+        }
     }
     if (!best.found) {
         return std::nullopt;
@@ -153,13 +192,21 @@ std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t c
 template <class Mesh>
 void points(const Kernels* k, const Mesh& mesh, std::size_t count, const Vector3& p,
             Vector3* out) noexcept {
-    const std::size_t whole = k == nullptr ? 0 : count - count % k->lanes;
+    const std::size_t whole = whole_steps_end(k, count);
     for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
         const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
         run_points(*k, mesh, steps, p, out + first, first);
     }
-    for (std::size_t i = whole; i < count; ++i) {
-        out[i] = mesh[i].closest_point(p);
+    if (tail_in_kernel(k, whole, count)) {
+        std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
+        fill_tail_step(mesh, whole, count, k->lanes, step);
+        std::array<Vector3, max_lanes> step_points;
+        k->points_given(step.data(), 1, p, step_points.data());
+        std::copy(step_points.begin(), step_points.begin() + (count - whole), out + whole);
+    } else {
+        for (std::size_t i = whole; i < count; ++i) {
+            out[i] = mesh[i].closest_point(p);
+        }
     }
 }
 

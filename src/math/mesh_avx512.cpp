@@ -27,12 +27,11 @@ struct Avx512 {
     // See Thirds.
     template <int Phase>
     static __m512 every_third(const Avx512 (&in)[3]) noexcept {
-        static constexpr Thirds t = thirds(16, Phase);
-        const __m512 blended = _mm512_mask_blend_ps(
-            static_cast<__mmask16>(t.from_third),
-            _mm512_mask_blend_ps(static_cast<__mmask16>(t.from_second), in[0].v, in[1].v), in[2].v);
-        // The masked form: GCC 12 warns about the unmasked one's undefined start value.
-        return _mm512_mask_permutexvar_ps(blended, 0xFFFF, _mm512_loadu_si512(t.source), blended);
+        static constexpr Thirds t = thirds(Phase);
+        const __m512i source = _mm512_loadu_si512(t.source);
+        const __m512 first_two = _mm512_permutex2var_ps(in[0].v, source, in[1].v);
+        return _mm512_mask_permutexvar_ps(first_two, static_cast<__mmask16>(t.from_third), source,
+                                          in[2].v);
     }
     static void split3(const Avx512 (&in)[3], Avx512 (&out)[3]) noexcept {
         out[0] = {every_third<0>(in)};

@@ -22,28 +22,25 @@
 
 namespace brindlecot::math::mesh_detail {
 
-// How split3 gathers phase `phase` of three packs of `lanes` floats (lanes prime to 3):
-// lane i of the result is element 3 * i + phase of the three packs in a row. Each lane
-// of a pack holds exactly one of those elements, so a blend of the three packs (the
-// lanes `from_second` from the second pack, `from_third` from the third) followed by
-// one permutation (lane i takes lane `source[i]`) puts them in place.
+// How split3 gathers phase `phase` of three packs of 16 floats: lane i of the result is
+// element 3 * i + phase of the 48 floats in a row. A permutation of the first two packs
+// puts in place the elements they hold (bit 4 of an index picks the second pack), then
+// a masked permutation of the third pack fills in the lanes `from_third`. One index
+// vector serves both, each element's number modulo 32: the second permutation reads
+// only its low four bits.
 struct Thirds {
-    unsigned from_second = 0;
     unsigned from_third = 0;
     int source[16] = {};
 };
 
-constexpr Thirds thirds(int lanes, int phase) {
+constexpr Thirds thirds(int phase) {
     Thirds t;
-    for (int i = 0; i < lanes; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const int element = 3 * i + phase;
-        const int lane = element % lanes;
-        if (element / lanes == 1) {
-            t.from_second |= 1u << lane;
-        } else if (element / lanes == 2) {
-            t.from_third |= 1u << lane;
+        if (element >= 32) {
+            t.from_third |= 1u << i;
         }
-        t.source[i] = lane;
+        t.source[i] = element % 32;
     }
     return t;
 }

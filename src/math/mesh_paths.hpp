@@ -10,7 +10,7 @@
 // library template) could be emitted there with AVX instructions and then shared, by
 // the linker, with code that runs on CPUs without them. So the kernels call nothing but
 // intrinsics and their own file-local code: they compute whole steps of lanes only, and
-// everything else (the odd triangles at the end, the choice among lanes, the CPU test)
+// everything else (filling up a last step, the choice among lanes, the CPU test)
 // happens here and in mesh.cpp.
 
 #include <brindlecot/math.hpp>

@@ -158,7 +158,8 @@ BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
 
 // The floor triangle of the region tests, degenerate ones, a vertex with -0.0 and
 // far-apart vertices where a + (b - a) is not b; repeated past a whole number of
-// lanes so that both the vector steps and the scalar tail see each of them.
+// lanes so that both the whole steps and what follows them (a last step filled up with
+// copies of the last triangle, or the scalar query) see each of them.
 std::vector<Triangle> fixture_mesh() {
     const std::array<Triangle, 7> kinds{{
         {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}},
@@ -305,12 +306,13 @@ struct HitCase {
     std::size_t expected;
 };
 
-const std::array<HitCase, 8> hit_cases{{
+const std::array<HitCase, 9> hit_cases{{
     {"one triangle", 1, {0}, {}, 0},
     {"tie in neighbouring lanes", 40, {20, 3}, {}, 3},
     {"tie in one lane, 8 and 16 apart", 40, {33, 17, 1}, {}, 1},
     {"tie in different blocks of the column copy", 600, {300, 100}, {}, 100},
-    {"tie between a vector step and the scalar tail", 37, {36, 20}, {}, 20},
+    {"tie between a whole step and the triangles after it", 37, {36, 20}, {}, 20},
+    {"the last triangle, repeated to fill the last step, is nearest", 37, {36}, {}, 36},
     {"a number beats the NaN before it", 40, {}, {0, 1, 2, 3}, 4},
     {"a NaN never beats a number", 40, {9}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 9},
     {"every distance NaN gives the first triangle", 40, {}, {}, 0},
