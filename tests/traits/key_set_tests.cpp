@@ -131,6 +131,34 @@ BRINDLECOT_CHECK(flat_set_finds_every_key_it_was_given) {
     }
 }
 
+// Keys whose first slot is the last one of a 16-slot table: the second and third of
+// them go round to the table's first slots, where a look at a key's first two slots
+// must still find the second, and the key 0 (first slot 0) must not be taken for them.
+BRINDLECOT_CHECK(flat_set_finds_keys_that_wrap_round_its_table) {
+    // The top four bits of key * 2^64 / golden ratio.
+    const auto first_slot = [](std::uint32_t key) {
+        return (std::uint64_t{key} * 0x9E3779B97F4A7C15u) >> 60;
+    };
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t k = 1; keys.size() < 3; ++k) {
+        if (first_slot(k) == 15) {
+            keys.push_back(k);
+        }
+    }
+    detail::FlatKeySet<std::uint32_t> inserted(keys.size());
+    detail::FlatKeySet<std::uint32_t> probed(keys.size());
+    BC_ASSERT_EQ(probed.capacity(), 16u);
+    auto lookup = probed.lookup();
+    for (const bool first_time : {true, false}) {
+        for (const std::uint32_t key : keys) {
+            BC_ASSERT_EQ(inserted.insert(key), first_time, "key ", key);
+            BC_ASSERT_EQ(probed.keeps(key, lookup), first_time, "key ", key);
+        }
+    }
+    BC_ASSERT(inserted.insert(0) && probed.keeps(0u, lookup), "the key 0 is new");
+    BC_ASSERT(probed.capacity() == 16u, "no growth");
+}
+
 struct Event {
     std::uint32_t key = 0;
     bool keyed = false;
@@ -180,6 +208,8 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("traits::further::key_set::",
                          flat_set_answers_as_unordered_set_for_every_integer_width),
     BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_finds_every_key_it_was_given),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::",
+                         flat_set_finds_keys_that_wrap_round_its_table),
 };
 
 }  // namespace

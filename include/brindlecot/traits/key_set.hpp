@@ -27,14 +27,15 @@ concept FlatKey = std::integral<K> && !std::same_as<K, bool> && sizeof(K) <= siz
 
 // Open addressing over a power-of-two table: the slot comes from the top bits of the key
 // times 2^64 / golden ratio (Fibonacci hashing, which spreads keys that differ only in
-// their high or low bits alike), collisions probe the next slots. The all-zero key
-// marks an empty slot, so the key 0 is remembered by a flag. The first few keys live in
-// a table inside the set itself, so short lists allocate nothing; past that the table
-// moves onto the heap, and grows again whenever it fills up. Up to 64 Ki slots it
-// counts as full at a quarter, so that most look-ups end at their first slot and the
-// probe's branch stays predictable, and it grows fourfold, so that a list of a few
-// thousand keys allocates three times rather than six (each fresh block costs page
-// faults in a heap that gave its memory back). Larger tables fill up to half and
+// their high or low bits alike), collisions probe the next slots. A copy of the first
+// slot follows the last, so that a look at a key's first two slots needs no wrapping
+// round. The all-zero key marks an empty slot, so the key 0 is remembered by a flag. The
+// first few keys live in a table inside the set itself, so short lists allocate nothing;
+// past that the table moves onto the heap, and grows again whenever it fills up. Up to
+// 64 Ki slots it counts as full at a quarter, so that most look-ups end at their first
+// slot and the probe's branch stays predictable, and it grows fourfold, so that a list
+// of a few thousand keys allocates three times rather than six (each fresh block costs
+// page faults in a heap that gave its memory back). Larger tables fill up to half and
 // double, so that they take two to four times the keys' own size (and the old table
 // besides, while growing): at most 12 MiB for a million distinct 32-bit keys. No
 // erasure.
@@ -54,12 +55,13 @@ public:
                 1),
           shift_(64 - std::countr_zero(capacity())),
           grow_above_(keys_before_growth(capacity())) {
-        static_assert(sizeof(inline_) % clear_block == 0);
+        static_assert(inline_slots * sizeof(Bits) % clear_block == 0);
         auto* block = reinterpret_cast<unsigned char*>(inline_.data());
         const auto* const end = reinterpret_cast<const unsigned char*>(inline_.data() + capacity());
         for (; block < end; block += clear_block) {
             std::memset(block, 0, clear_block);
         }
+        inline_[capacity()] = 0;  // the copy of slot 0
     }
     FlatKeySet(const FlatKeySet&) = delete;
     FlatKeySet& operator=(const FlatKeySet&) = delete;
@@ -76,7 +78,7 @@ public:
         // A key met before sits in one of its first two slots nearly always: look at
         // both with one branch, which lists of few keys then predict well. (Without
         // erasure, an empty first slot means the key is not in the second either.)
-        if ((slots_[i] == bits) | (slots_[(i + 1) & mask_] == bits)) {
+        if ((slots_[i] == bits) | (slots_[i + 1] == bits)) {
             return false;
         }
         return insert_probing(bits, i);
@@ -87,27 +89,27 @@ public:
     // alias the set's own fields and force them to be read again for every key.
     struct Lookup {
         const Bits* slots;
-        std::size_t mask;
         int shift;
     };
-    [[nodiscard]] Lookup lookup() const noexcept { return {slots_, mask_, shift_}; }
+    [[nodiscard]] Lookup lookup() const noexcept { return {slots_, shift_}; }
 
     // Whether an event with this key (or with none) stays: keyless events always do,
     // keyed ones when their key is new, which it then becomes no longer; `lookup` must
     // come from this set and is renewed when the table grows. The same as
     // `!key || insert(*key)`, made for long lists where most keys were met before:
-    // neither a missing key nor a key found in one of its first two slots takes a
-    // branch or writes to memory, so the caller can keep or drop the event without a
-    // branch either. A new key (or the key 0) goes on probing where this look left off.
+    // neither a missing key nor a key found in one of its first two slots leaves the
+    // straight path or writes to memory, so the caller can keep or drop the event
+    // without a branch either. A new key (or the key 0) goes on to the probing of `insert`, which
+    // finds its slot again: passing the slot on instead would make the compiler compute
+    // its address for every key, in the loop, rather than only for the new ones.
     bool keeps(const std::optional<K>& key, Lookup& lookup) {
         const bool keyed = key.has_value();
         const auto bits = static_cast<Bits>(key.value_or(K{}));
         const std::size_t i = slot_of(bits, lookup.shift);
-        const bool met = (bits != 0) & ((lookup.slots[i] == bits) |
-                                        (lookup.slots[(i + 1) & lookup.mask] == bits));
+        const bool met = (bits != 0) & ((lookup.slots[i] == bits) | (lookup.slots[i + 1] == bits));
         if (keyed & !met) [[unlikely]] {
             const bool added =
-                bits == 0 ? !std::exchange(has_zero_, true) : insert_probing(bits, i);
+                bits == 0 ? !std::exchange(has_zero_, true) : insert_probing(bits, slot_of(bits));
             lookup = this->lookup();
             return added;
         }
@@ -142,6 +144,7 @@ private:
             }
             if (slot == 0) {
                 slot = bits;
+                slots_[capacity()] = slots_[0];
                 if (++count_ > grow_above_) {
                     grow();
                 }
@@ -156,7 +159,7 @@ private:
         const std::size_t old_capacity = capacity();
         const int doublings = old_capacity < sparse_slots ? 2 : 1;
         const std::size_t new_capacity = old_capacity << doublings;
-        auto table = std::make_unique<Bits[]>(new_capacity);  // zeroed: all empty
+        auto table = std::make_unique<Bits[]>(new_capacity + 1);  // zeroed: all empty
         const Bits* old = slots_;
         mask_ = new_capacity - 1;
         shift_ -= doublings;
@@ -170,11 +173,12 @@ private:
                 table[i] = bits;
             }
         }
+        table[new_capacity] = table[0];
         heap_ = std::move(table);  // frees the old table, if it was on the heap
         slots_ = heap_.get();
     }
 
-    std::array<Bits, inline_slots> inline_;  // cleared as far as the table reaches
+    std::array<Bits, inline_slots + 1> inline_;  // cleared as far as the table reaches
     std::unique_ptr<Bits[]> heap_;
     Bits* slots_ = inline_.data();
     std::size_t mask_;
