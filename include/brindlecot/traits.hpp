@@ -24,11 +24,6 @@ struct optional_value<std::optional<T>> {
     using type = T;
 };
 
-// Events whose move is a copy of their bytes and whose destruction does nothing.
-template <class E>
-concept moves_as_bytes =
-    std::is_trivially_move_assignable_v<E> && std::is_trivially_destructible_v<E>;
-
 }  // namespace detail
 
 // clang-format off
@@ -56,9 +51,8 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 // One backward pass: the first event met for a key is its latest and is kept, later
 // ones met for the same key are duplicates. Each keyed event costs one set look-up that
 // inserts the key if it is new. Integer keys go into a flat table, other keys into a
-// std::unordered_set (key_set.hpp); the results are the same. Events whose moves copy
-// bytes and whose destruction does nothing are placed without a branch on whether they
-// were kept, which a long list with few keys would mispredict again and again.
+// std::unordered_set (key_set.hpp); the results are the same. A duplicate found in the
+// flat table costs its look-up and nothing more: the list is not written to.
 //
 // The input list becomes the result: the pass moves each kept event down to the back
 // of the events kept so far, then the kept events move to the front and the rest of
@@ -82,13 +76,7 @@ template <DedupeKeyed E>
     for (E* event = kept; event != first;) {
         --event;
         const bool keep = seen.keeps(event->dedupe_key(), lookup);
-        if constexpr (detail::moves_as_bytes<E>) {
-            // Nothing can tell when such an event is destroyed, nor a move from a
-            // copy: every event goes to the slot below the kept ones, where the next
-            // event overwrites it unless it was kept. No branch on what the list holds.
-            *(kept - 1) = std::move(*event);
-            kept -= keep ? 1 : 0;
-        } else if (keep) {
+        if (keep) {
             if (--kept != event) {
                 *kept = std::move(*event);
             }

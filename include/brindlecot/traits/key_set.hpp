@@ -97,11 +97,11 @@ public:
     // keyed ones when their key is new, which it then becomes no longer; `lookup` must
     // come from this set and is renewed when the table grows. The same as
     // `!key || insert(*key)`, made for long lists where most keys were met before:
-    // neither a missing key nor a key found in one of its first two slots leaves the
-    // straight path or writes to memory, so the caller can keep or drop the event
-    // without a branch either. A new key (or the key 0) goes on to the probing of `insert`, which
-    // finds its slot again: passing the slot on instead would make the compiler compute
-    // its address for every key, in the loop, rather than only for the new ones.
+    // a key found in one of its first two slots costs a multiplication, two reads and
+    // one well-predicted branch, and writes nothing. A new key (or the key 0) goes on to
+    // the probing of `insert`, which finds its slot again: passing the slot on instead
+    // would make the compiler compute its address for every key, in the loop, rather
+    // than only for the new ones.
     bool keeps(const std::optional<K>& key, Lookup& lookup) {
         const bool keyed = key.has_value();
         const auto bits = static_cast<Bits>(key.value_or(K{}));
