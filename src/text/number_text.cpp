@@ -104,39 +104,79 @@ char* write_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcep
     return end;
 }
 
-// The eight decimal digits of `value` < 10^8, leading zeros included, at `out`: two
-// halves of four digits and four digit pairs, none waiting for another's division.
-void write_eight_digits(char* out, std::uint32_t value) noexcept {
-    const std::size_t high = value / 10000;
-    const std::size_t low = value % 10000;
-    std::memcpy(out, &digit_pairs[2 * (high / 100)], 2);
-    std::memcpy(out + 2, &digit_pairs[2 * (high % 100)], 2);
-    std::memcpy(out + 4, &digit_pairs[2 * (low / 100)], 2);
-    std::memcpy(out + 6, &digit_pairs[2 * (low % 100)], 2);
+// The eight decimal digits of `value` < 10^8 in ASCII, leading zeros included, in one
+// word, the first digit in its lowest byte: the two halves of four digits in the word's
+// two 32-bit lanes, split into pairs in 16-bit lanes, then into digits in bytes, each by a
+// multiplication and a shift that divide every lane at once (x * 10486 >> 20 is x / 100
+// for x < 10^4, x * 103 >> 10 is x / 10 for x < 100, and no lane's product reaches the
+// next lane).
+std::uint64_t eight_digits(std::uint32_t value) noexcept {
+    const std::uint64_t fours = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F'0000007Fu;
+    const std::uint64_t pairs = hundreds | ((fours - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F'000F000Fu;
+    const std::uint64_t digits = tens | ((pairs - 10 * tens) << 8);
+    return digits | 0x30303030'30303030u;
+}
+
+// Stores the eight bytes of `word` at `out`, its lowest byte first.
+void store_word(char* out, std::uint64_t word) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &word, sizeof word);
+    } else {
+        for (std::size_t k = 0; k < sizeof word; ++k) {
+            out[k] = static_cast<char>(word >> (8 * k));
+        }
+    }
+}
+
+// The minus sign without a branch, positive and negative values coming mixed: writes it,
+// and steps past it when `negative` is 1.
+char* write_sign(char* out, std::uint32_t negative) noexcept {
+    *out = '-';
+    return out + negative;
 }
 
 // The most places the eight-digit path handles, and its bound.
 constexpr std::size_t max_short_decimals = 7;
 constexpr std::uint64_t short_limit = 100000000;
 
-// write_scaled for `value` < 10^8 and up to seven places, without a loop: the eight
-// digits go to a scratch area, then the integer digits and the places are copied by
-// eight bytes each, a point between them. The copies may write up to eight bytes past
-// the end returned, which the caller's buffer must allow.
-char* write_short_scaled(char* out, std::uint64_t value, std::size_t decimals) noexcept {
-    // The digits sit at [8, 16); an integer part of n digits starts at 16 - decimals - n,
-    // and eight bytes read from any start from 0 to 16 stay inside.
-    std::array<char, 24> scratch{};
-    write_eight_digits(scratch.data() + 8, static_cast<std::uint32_t>(value));
+// The sign (when `negative` is 1) and write_scaled for `value` < 10^8 and up to seven
+// places, without a loop or a division: the text is made in the word of eight_digits, the
+// leading zeros shifted out and the point shifted in, and stored at once when it fits
+// eight bytes, as coordinates and headings do. The sink copies it next, and a load can
+// take its bytes from one store still on its way to the cache but not from several: a
+// text stored in pieces would stall that copy. Longer texts take a few stores. May write
+// up to eight bytes past the end returned, which the caller's buffer must allow.
+char* write_short_scaled(char* out, std::uint32_t value, std::size_t decimals,
+                         std::uint32_t negative) noexcept {
+    const std::uint64_t all_digits = eight_digits(value);
     const std::size_t digits = std::max(digit_count(value), decimals + 1);
     const std::size_t integer_digits = digits - decimals;
-    std::memcpy(out, scratch.data() + 16 - digits, 8);
+    const bool has_point = decimals != 0;
+    // The integer digits, then the places, in the lowest bytes.
+    const std::uint64_t shown = all_digits >> (8 * (8 - digits));
+    const std::size_t size = negative + digits + (has_point ? 1 : 0);
+    if (size <= 8) {
+        std::uint64_t text = shown;
+        if (has_point) {
+            const std::size_t point = 8 * integer_digits;
+            const std::uint64_t integer_part = (std::uint64_t{1} << point) - 1;
+            text = (text & integer_part) | (std::uint64_t{'.'} << point) |
+                   ((text & ~integer_part) << 8);
+        }
+        text = (text << (8 * negative)) | (negative * std::uint64_t{'-'});
+        store_word(out, text);
+        return out + size;
+    }
+    out = write_sign(out, negative);
+    store_word(out, shown);
     out += integer_digits;
-    if (decimals == 0) {
+    if (!has_point) {
         return out;
     }
     *out = '.';
-    std::memcpy(out + 1, scratch.data() + 16 - decimals, 8);
+    store_word(out + 1, all_digits >> (8 * (8 - decimals)));
     return out + 1 + decimals;
 }
 
@@ -158,10 +198,9 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     if (exponent > 63 - 24 || -exponent > max_shift) {
         return nullptr;
     }
-    // The sign without a branch: positive and negative values come mixed.
-    *out = '-';
-    out += bits >> 31;
+    const std::uint32_t negative = bits >> 31;
     if (exponent >= 0) {
+        out = write_sign(out, negative);
         // An integer: every place is a zero.
         out = write_scaled(out, m << exponent, 0);
         if (decimals != 0) {
@@ -181,9 +220,9 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
     const bool tie_to_even = (rest == half) & ((rounded & 1u) != 0);
     rounded += (above | tie_to_even) ? 1u : 0u;
     if (rounded < short_limit && decimals <= max_short_decimals) {
-        return write_short_scaled(out, rounded, decimals);
+        return write_short_scaled(out, static_cast<std::uint32_t>(rounded), decimals, negative);
     }
-    return write_scaled(out, rounded, decimals);
+    return write_scaled(write_sign(out, negative), rounded, decimals);
 }
 
 }  // namespace
