@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ namespace brindlecot::text {
 template <class Sink>
 concept TextSink = requires(Sink& sink, std::string_view text) {
     sink.write(text);
+};
+
+// A sink over storage of its own that lets a number be written straight into it rather
+// than made elsewhere and copied: `room(n)` returns where n bytes may be written,
+// `commit(end)` keeps what was written up to `end`.
+template <class Sink>
+concept DirectTextSink = TextSink<Sink> && requires(Sink& sink, std::size_t n, char* end) {
+    { sink.room(n) } -> std::same_as<char*>;
+    sink.commit(end);
 };
 
 // Appends to a std::string.
@@ -57,6 +67,12 @@ void write_shortest(Sink& sink, float value) {
 // `value` with exactly `decimals` places (FixedFloat), the counted zeros included.
 template <TextSink Sink>
 void write_fixed(Sink& sink, float value, std::size_t decimals) {
+    if constexpr (DirectTextSink<Sink>) {
+        if (decimals <= FixedFloat::max_stored_decimals) {
+            sink.commit(FixedFloat::write(sink.room(FixedFloat::room(decimals)), value, decimals));
+            return;
+        }
+    }
     const FixedFloat text{value, decimals};
     sink.write(text.stored());
     constexpr std::string_view zeros =

@@ -227,23 +227,26 @@ char* write_fixed_by_integers(char* out, float value, std::size_t decimals) noex
 
 }  // namespace
 
-FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
+char* FixedFloat::write(char* out, float value, std::size_t decimals) noexcept {
     if (std::isnan(value)) {
         constexpr std::string_view nan = "NaN";
-        size_ = nan.copy(chars_.data(), nan.size());
-        return;
+        return out + nan.copy(out, nan.size());
     }
-    if (const char* end = write_fixed_by_integers(chars_.data(), value, decimals)) {
-        size_ = static_cast<std::size_t>(end - chars_.data());
-        return;
+    if (char* end = write_fixed_by_integers(out, value, decimals)) {
+        return end;
     }
-    const std::size_t stored_decimals =
-        decimals < max_stored_decimals ? decimals : max_stored_decimals;
     // std::to_chars writes the exact binary value rounded to the places asked, exact
     // halves to even, whatever the locale; the infinities are "inf" and "-inf".
-    const auto result = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value,
-                                      std::chars_format::fixed, static_cast<int>(stored_decimals));
-    size_ = static_cast<std::size_t>(result.ptr - chars_.data());
+    return std::to_chars(out, out + room(decimals), value, std::chars_format::fixed,
+                         static_cast<int>(decimals))
+        .ptr;
+}
+
+FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
+    static_assert(sizeof chars_ == room(max_stored_decimals));
+    const std::size_t stored_decimals =
+        decimals < max_stored_decimals ? decimals : max_stored_decimals;
+    size_ = static_cast<std::size_t>(write(chars_.data(), value, stored_decimals) - chars_.data());
     if (std::isfinite(value)) {
         trailing_zeros_ = decimals - stored_decimals;
     }

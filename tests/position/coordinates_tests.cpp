@@ -8,6 +8,7 @@
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
+#include <brindlecot/text.hpp>
 
 #include <array>
 #include <bit>
@@ -123,6 +124,31 @@ BRINDLECOT_CHECK(outdoor_text_cases) {
     }
 }
 
+// Up to 16 places the string is written on the stack, each number straight into place,
+// and past them through a growing string: at every precision around that edge, with the
+// longest numbers there are, the text is the one a plain sink gets.
+BRINDLECOT_CHECK(string_text_matches_a_plain_sink_at_every_precision) {
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float tiny = std::numeric_limits<float>::denorm_min();
+    const std::array<Outdoor, 5> places{{
+        {largest, -largest, -largest},
+        {-largest, largest, largest},
+        {north_33_55, 72.75f, -1.25f},
+        {tiny, -tiny, -0.0f},
+        {nan, -inf, inf},
+    }};
+    for (const Outdoor& place : places) {
+        for (std::size_t precision = 0; precision <= 20; ++precision) {
+            const WorldCoordinates coordinates{place};
+            std::string plain;
+            text::StringSink sink{plain};
+            text::write_coordinates(sink, coordinates, precision);
+            BC_ASSERT_EQ(coordinates.to_string_with_precision(precision), plain, "at precision ",
+                         precision);
+        }
+    }
+}
+
 BRINDLECOT_CHECK(very_large_precision_renders_every_place) {
     constexpr std::size_t precision = 70000;
     const std::string text =
@@ -209,6 +235,8 @@ BRINDLECOT_CHECK(comparison_tells_indoor_from_outdoor) {
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::further::", indoor_text_ignores_the_precision),
     BRINDLECOT_CHECK_ROW("position::further::", outdoor_text_cases),
+    BRINDLECOT_CHECK_ROW("position::further::",
+                         string_text_matches_a_plain_sink_at_every_precision),
     BRINDLECOT_CHECK_ROW("position::further::", very_large_precision_renders_every_place),
     BRINDLECOT_CHECK_ROW("position::further::", impossible_precision_throws_length_error),
     BRINDLECOT_CHECK_ROW("position::further::", ordinary_text_ignores_stream_state_and_locale),

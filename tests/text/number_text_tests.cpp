@@ -6,10 +6,12 @@
 #include "test_main.hpp"
 #include "text/number_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -178,8 +180,29 @@ BRINDLECOT_CHECK(whole_binade_matches_to_chars) {
     }
 }
 
+// FixedFloat::write, with which a sink over its own storage takes a number straight into
+// place, writes the same text and nothing past the room it asks for.
+BRINDLECOT_CHECK(direct_writes_stay_in_their_room) {
+    constexpr char guard = '\x7F';
+    std::vector<char> buffer;
+    for (const float value : special_values()) {
+        for (const std::size_t decimals : {0u, 1u, 2u, 7u, 8u, 12u, 13u, 45u, 149u}) {
+            const std::size_t room = FixedFloat::room(decimals);
+            buffer.assign(room + 16, guard);
+            char* const end = FixedFloat::write(buffer.data(), value, decimals);
+            BC_ASSERT_EQ(std::string(buffer.data(), end), to_chars_text(value, decimals), "bits ",
+                         std::bit_cast<std::uint32_t>(value), " at ", decimals, " places");
+            BC_ASSERT(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(room), buffer.end(),
+                                  [](char c) { return c == guard; }),
+                      "bits ", std::bit_cast<std::uint32_t>(value), " at ", decimals,
+                      " places wrote past its room");
+        }
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("text::further::", coordinate_magnitudes_match_printf),
+    BRINDLECOT_CHECK_ROW("text::further::", direct_writes_stay_in_their_room),
     BRINDLECOT_CHECK_ROW("text::further::", random_bit_patterns_match_to_chars),
     BRINDLECOT_CHECK_ROW("text::further::", short_numbers_at_every_precision_match_to_chars),
     BRINDLECOT_CHECK_ROW("text::further::", special_values_match_to_chars_and_printf),

@@ -39,6 +39,17 @@ class FixedFloat {
 public:
     FixedFloat(float value, std::size_t decimals) noexcept;
 
+    // The most places `write` takes, and the room it needs for `decimals` of them: the
+    // longest text (a sign, 39 integer digits, the point, the places) and never less than
+    // the integer path's scratch, which may write a few bytes past the end it returns.
+    static constexpr std::size_t max_stored_decimals = 149;
+    [[nodiscard]] static constexpr std::size_t room(std::size_t decimals) noexcept {
+        return 1 + 39 + 1 + (decimals > 12 ? decimals : 12);
+    }
+    // The same text, for up to max_stored_decimals places, written straight to `out`,
+    // which must have room(decimals) bytes; returns the end of the text.
+    static char* write(char* out, float value, std::size_t decimals) noexcept;
+
     // The text up to the 149th decimal.
     [[nodiscard]] std::string_view stored() const noexcept { return {chars_.data(), size_}; }
     // The zeros that follow `stored()`.
@@ -47,10 +58,8 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return size_ + trailing_zeros_; }
 
 private:
-    static constexpr std::size_t max_stored_decimals = 149;
-    // A sign, 39 integer digits (FLT_MAX), the point and the decimals.
-    // Written by the constructor up to size_ (the integer path may leave a few more
-    // bytes behind it); never read past it.
+    // room(max_stored_decimals): written by the constructor up to size_ (the integer path
+    // may leave a few more bytes behind it); never read past it.
     std::array<char, 1 + 39 + 1 + max_stored_decimals> chars_;
     std::size_t size_ = 0;
     std::size_t trailing_zeros_ = 0;
