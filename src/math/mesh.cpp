@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace brindlecot::math {
 namespace mesh_detail {
@@ -123,7 +125,7 @@ void run_points(const Kernels& k, const Prepared& mesh, std::size_t steps, const
 constexpr std::size_t steps_per_call = std::size_t{1} << 20;
 
 // The most lanes of any path.
-constexpr std::size_t max_lanes = 16;
+constexpr std::size_t max_lanes = 32;
 
 // A kernel step costs about as much as two or three scalar queries on every path, so
 // the scalar query takes the last triangles only when there are this few of them.
@@ -142,32 +144,58 @@ void fill_tail_step(const Mesh& mesh, std::size_t first, std::size_t count, std:
     }
 }
 
-// Where the kernel's whole steps end among `count` triangles: the rest is fewer than one
-// step, and goes to one more kernel step (fill_tail_step) or to the scalar query.
-std::size_t whole_steps_end(const Kernels* k, std::size_t count) noexcept {
-    return k == nullptr ? 0 : count - count % k->lanes;
+// Kernels that have narrower ones take this many whole steps at least, or none.
+constexpr std::size_t min_wide_steps = 4;
+
+// The whole steps of kernels `k` among triangles 0 .. count - 1, then those of its
+// narrower kernels among the triangles left: calls `run(kernels, first, steps)` for
+// each batch of steps, and returns where the whole steps end and the narrowest kernels,
+// which take the rest (none: the plain loop takes everything).
+template <class RunSteps>
+std::pair<std::size_t, const Kernels*> run_whole_steps(const Kernels* k, std::size_t count,
+                                                       RunSteps run) noexcept {
+    std::size_t done = 0;
+    const Kernels* narrowest = k;
+    for (; k != nullptr; k = k->narrower) {
+        // A power of two, so that no division is needed: one would cost more than the
+        // rest of this on a short mesh.
+        const auto lanes_shift = static_cast<unsigned>(std::countr_zero(k->lanes));
+        std::size_t end = done + (((count - done) >> lanes_shift) << lanes_shift);
+        if (k->narrower != nullptr && end - done < min_wide_steps * k->lanes) {
+            end = done;  // too few steps to pay for the wider ones' setup
+        }
+        for (std::size_t first = done; first < end; first += steps_per_call * k->lanes) {
+            run(*k, first, std::min(steps_per_call, (end - first) >> lanes_shift));
+        }
+        done = end;
+        narrowest = k;
+    }
+    return {done, narrowest};
 }
+
+// Whether the triangles after the whole steps go to one more step of `k`, filled up
+// (fill_tail_step), or to the scalar query.
 bool tail_in_kernel(const Kernels* k, std::size_t whole, std::size_t count) noexcept {
     return k != nullptr && count - whole > scalar_tail_max;
 }
 
-// The nearest of triangles 0 .. count - 1: the kernel for whole steps of lanes and for
+// The nearest of triangles 0 .. count - 1: the kernels for whole steps of lanes and for
 // the rest too unless it is very short, the scalar query for that.
 template <class Mesh>
-std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t count,
+std::optional<MeshHit> nearest(const Kernels* kernels, const Mesh& mesh, std::size_t count,
                                const Vector3& p) noexcept {
     Nearest best;
-    alignas(64) std::array<float, max_lanes> distances{};
-    alignas(64) std::array<float, max_lanes> lane_steps{};
-    const std::size_t whole = whole_steps_end(k, count);
-    for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
-        const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
-        run_nearest(*k, mesh, steps, p, distances.data(), lane_steps.data(), first);
-        for (std::size_t lane = 0; lane < k->lanes; ++lane) {
-            const auto step = static_cast<std::size_t>(lane_steps[lane]);
-            best.consider(distances[lane], first + step * k->lanes + lane);
-        }
-    }
+    // Each kernel call writes as many as it has lanes, and only those are read.
+    alignas(64) std::array<float, max_lanes> distances;
+    alignas(64) std::array<float, max_lanes> lane_steps;
+    const auto [whole, k] = run_whole_steps(
+        kernels, count, [&](const Kernels& step_kernels, std::size_t first, std::size_t steps) {
+            run_nearest(step_kernels, mesh, steps, p, distances.data(), lane_steps.data(), first);
+            for (std::size_t lane = 0; lane < step_kernels.lanes; ++lane) {
+                const auto step = static_cast<std::size_t>(lane_steps[lane]);
+                best.consider(distances[lane], first + step * step_kernels.lanes + lane);
+            }
+        });
     if (tail_in_kernel(k, whole, count)) {
         std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
         fill_tail_step(mesh, whole, count, k->lanes, step);
@@ -190,13 +218,12 @@ std::optional<MeshHit> nearest(const Kernels* k, const Mesh& mesh, std::size_t c
 }
 
 template <class Mesh>
-void points(const Kernels* k, const Mesh& mesh, std::size_t count, const Vector3& p,
+void points(const Kernels* kernels, const Mesh& mesh, std::size_t count, const Vector3& p,
             Vector3* out) noexcept {
-    const std::size_t whole = whole_steps_end(k, count);
-    for (std::size_t first = 0; first < whole; first += steps_per_call * k->lanes) {
-        const std::size_t steps = std::min(steps_per_call, (whole - first) / k->lanes);
-        run_points(*k, mesh, steps, p, out + first, first);
-    }
+    const auto [whole, k] = run_whole_steps(
+        kernels, count, [&](const Kernels& step_kernels, std::size_t first, std::size_t steps) {
+            run_points(step_kernels, mesh, steps, p, out + first, first);
+        });
     if (tail_in_kernel(k, whole, count)) {
         std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
         fill_tail_step(mesh, whole, count, k->lanes, step);

@@ -75,6 +75,7 @@ struct Avx2 {
 
 }  // namespace
 
-const Kernels avx2_kernels = Kernel<Avx2>::kernels;
+// Two steps side by side (sixteen lanes, then eight for what is left).
+const Kernels avx2_kernels = Kernel<Twice<Avx2>>::kernels_with(&Kernel<Avx2>::kernels);
 
 }  // namespace brindlecot::math::mesh_detail

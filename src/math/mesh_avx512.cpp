@@ -63,6 +63,7 @@ struct Avx512 {
 
 }  // namespace
 
-const Kernels avx512_kernels = Kernel<Avx512>::kernels;
+// Two steps side by side (32 lanes, then sixteen for what is left).
+const Kernels avx512_kernels = Kernel<Twice<Avx512>>::kernels_with(&Kernel<Avx512>::kernels);
 
 }  // namespace brindlecot::math::mesh_detail

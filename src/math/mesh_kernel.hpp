@@ -73,9 +73,70 @@ template <class Pack>
     }
 }
 
+// Two packs used as one of twice the lanes, the first pack's lanes first. Every
+// operation is issued for both halves one after the other, so that two independent
+// steps interleave instruction by instruction: a step is a long chain of dependent
+// operations, a division among them, and the processor's window of waiting
+// instructions then always holds the other step's work while one waits.
+template <class Pack>
+struct Twice {
+    static constexpr std::size_t lanes = 2 * Pack::lanes;
+    Pack lo, hi;
+
+    using HalfMask = decltype(Pack::le(Pack{}, Pack{}));
+    struct Mask {
+        HalfMask lo, hi;
+        friend Mask operator&(Mask x, Mask y) noexcept { return {x.lo & y.lo, x.hi & y.hi}; }
+        friend Mask operator|(Mask x, Mask y) noexcept { return {x.lo | y.lo, x.hi | y.hi}; }
+        friend Mask and_not(Mask x, Mask y) noexcept {
+            return {and_not(x.lo, y.lo), and_not(x.hi, y.hi)};
+        }
+    };
+
+    static Twice load(const float* p) noexcept {
+        return {Pack::load(p), Pack::load(p + Pack::lanes)};
+    }
+    static void load_given(const float* p, Twice (&out)[9]) noexcept {
+        Pack lo[9];
+        Pack hi[9];
+        Pack::load_given(p, lo);
+        Pack::load_given(p + 9 * Pack::lanes, hi);
+        for (std::size_t k = 0; k < 9; ++k) {
+            out[k] = {lo[k], hi[k]};
+        }
+    }
+    static void store(float* p, Twice x) noexcept {
+        Pack::store(p, x.lo);
+        Pack::store(p + Pack::lanes, x.hi);
+    }
+    static Twice broadcast(float f) noexcept { return {Pack::broadcast(f), Pack::broadcast(f)}; }
+    friend Twice operator+(Twice x, Twice y) noexcept { return {x.lo + y.lo, x.hi + y.hi}; }
+    friend Twice operator-(Twice x, Twice y) noexcept { return {x.lo - y.lo, x.hi - y.hi}; }
+    friend Twice operator*(Twice x, Twice y) noexcept { return {x.lo * y.lo, x.hi * y.hi}; }
+    friend Twice operator/(Twice x, Twice y) noexcept { return {x.lo / y.lo, x.hi / y.hi}; }
+    static Mask le(Twice x, Twice y) noexcept {
+        return {Pack::le(x.lo, y.lo), Pack::le(x.hi, y.hi)};
+    }
+    static Mask ge(Twice x, Twice y) noexcept {
+        return {Pack::ge(x.lo, y.lo), Pack::ge(x.hi, y.hi)};
+    }
+    static Mask lt(Twice x, Twice y) noexcept {
+        return {Pack::lt(x.lo, y.lo), Pack::lt(x.hi, y.hi)};
+    }
+    static Mask is_nan(Twice x) noexcept { return {Pack::is_nan(x.lo), Pack::is_nan(x.hi)}; }
+    static Mask is_number(Twice x) noexcept {
+        return {Pack::is_number(x.lo), Pack::is_number(x.hi)};
+    }
+    static Twice select(Mask mask, Twice if_true, Twice if_false) noexcept {
+        return {Pack::select(mask.lo, if_true.lo, if_false.lo),
+                Pack::select(mask.hi, if_true.hi, if_false.hi)};
+    }
+};
+
 template <class Pack>
 struct Kernel {
     static constexpr std::size_t lanes = Pack::lanes;
+    static_assert((lanes & (lanes - 1)) == 0, "the steps are counted with shifts");
 
     struct Point {
         Pack x, y, z;
@@ -213,9 +274,16 @@ struct Kernel {
         }
     }
 
-    static constexpr Kernels kernels{
-        lanes, nearest<FromColumns, const Columns&>, nearest<FromGiven, const float*>,
-        points<FromColumns, const Columns&>, points<FromGiven, const float*>};
+    // These kernels, handing what is left after their whole steps to `narrower`.
+    static constexpr Kernels kernels_with(const Kernels* narrower) {
+        return {lanes,
+                nearest<FromColumns, const Columns&>,
+                nearest<FromGiven, const float*>,
+                points<FromColumns, const Columns&>,
+                points<FromGiven, const float*>,
+                narrower};
+    }
+    static constexpr Kernels kernels = kernels_with(nullptr);
 
 private:
     static Point broadcast(const Vector3& v) noexcept {

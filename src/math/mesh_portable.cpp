@@ -61,7 +61,7 @@ struct Portable {
 
 }  // namespace
 
-const Kernels portable_kernels = Kernel<Portable>::kernels;
+const Kernels portable_kernels = Kernel<Twice<Portable>>::kernels_with(&Kernel<Portable>::kernels);
 
 }  // namespace brindlecot::math::mesh_detail
 

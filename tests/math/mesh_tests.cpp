@@ -146,9 +146,11 @@ BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
 #endif
 #if defined(__GNUC__) || defined(__clang__)
     // Else the portable checks below would only compare the plain loop with itself.
-    BC_ASSERT(mesh_detail::compiled_paths().back().kernels != nullptr &&
-                  mesh_detail::compiled_paths().back().kernels->lanes == 4,
-              "GCC and Clang builds carry the four-lane portable kernels");
+    const mesh_detail::Kernels* portable = mesh_detail::compiled_paths().back().kernels;
+    BC_ASSERT(portable != nullptr && portable->lanes == 8 && portable->narrower != nullptr &&
+                  portable->narrower->lanes == 4 && portable->narrower->narrower == nullptr,
+              "GCC and Clang builds carry the portable kernels: two steps of four lanes side "
+              "by side, then one");
 #endif
     // The choice is the first path, fastest first, that the CPU runs.
     BC_ASSERT(&mesh_detail::chosen_path() == runnable_paths().front());
@@ -273,10 +275,14 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
     const std::vector<const Path*> paths = runnable_paths();
     RandomMeshes random;
     std::vector<Vector3> scratch;
-    // Sizes around the lane counts, and now and then past a block of the column copy.
-    constexpr std::array<std::size_t, 12> sizes{1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 40, 64};
+    // Sizes around the lane counts; now and then one where the wide steps (two side by
+    // side) are followed by narrower ones and a last step or the scalar query, on each
+    // path, or one past a block of the column copy.
+    constexpr std::array<std::size_t, 14> sizes{1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 37, 39, 40, 64};
+    constexpr std::array<std::size_t, 5> larger_sizes{73, 75, 145, 149, 300};
     for (std::size_t round = 0; round < 150000; ++round) {
-        const std::size_t size = round % 97 == 0 ? 300 : sizes[round % sizes.size()];
+        const std::size_t size = round % 97 == 0 ? larger_sizes[round / 97 % larger_sizes.size()]
+                                                 : sizes[round % sizes.size()];
         const std::vector<Triangle> mesh = random.mesh(size);
         const PreparedMesh prepared(mesh);
         for (int query = 0; query < 4; ++query) {
@@ -306,8 +312,13 @@ struct HitCase {
     std::size_t expected;
 };
 
-const std::array<HitCase, 9> hit_cases{{
+const std::array<HitCase, 10> hit_cases{{
     {"one triangle", 1, {0}, {}, 0},
+    {"tie between two steps side by side and the narrower steps after them",
+     150,
+     {140, 100, 52},
+     {},
+     52},
     {"tie in neighbouring lanes", 40, {20, 3}, {}, 3},
     {"tie in one lane, 8 and 16 apart", 40, {33, 17, 1}, {}, 1},
     {"tie in different blocks of the column copy", 600, {300, 100}, {}, 100},
