@@ -30,10 +30,11 @@ struct Columns {
 // One instruction set's kernels, on triangles as columns or as given (`floats`: the
 // nine floats of each triangle in turn). Each takes the first `steps` * `lanes`
 // triangles; `narrower`, when there is one, takes what is left after them, where a
-// step of fewer lanes wastes less. `nearest` gives, for each lane, the smallest distance among its
-// triangles (lane, lane + lanes, ...) and the step it came from: the first such triangle on a tie,
-// a number over NaN, step 0 when all are NaN. `steps` stays below 2^24, so that a step number is
-// exact as a float. `points` writes the closest point of each triangle.
+// step of fewer lanes wastes less. `nearest` gives, for each lane, the smallest
+// distance among its triangles (lane, lane + lanes, ...) and the step it came from: the
+// first such triangle on a tie, a number over NaN, step 0 when all are NaN. `steps`
+// stays below 2^24, so that a step number is exact as a float. `points` writes the
+// closest point of each triangle.
 struct Kernels {
     std::size_t lanes;
     void (*nearest)(const Columns& columns, std::size_t steps, const Vector3& p,

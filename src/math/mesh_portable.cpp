@@ -61,6 +61,7 @@ struct Portable {
 
 }  // namespace
 
+// Two steps side by side (eight lanes, then four for what is left).
 const Kernels portable_kernels = Kernel<Twice<Portable>>::kernels_with(&Kernel<Portable>::kernels);
 
 }  // namespace brindlecot::math::mesh_detail
