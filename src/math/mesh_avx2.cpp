@@ -65,8 +65,6 @@ struct Avx2 {
     // The comparisons are ordered, false for NaN, as the scalar ones.
     static Mask le(Avx2 x, Avx2 y) noexcept { return {x.v <= y.v}; }
     static Mask ge(Avx2 x, Avx2 y) noexcept { return {x.v >= y.v}; }
-    static Mask lt(Avx2 x, Avx2 y) noexcept { return {x.v < y.v}; }
-    static Mask is_nan(Avx2 x) noexcept { return {x.v != x.v}; }
     static Mask is_number(Avx2 x) noexcept { return {x.v == x.v}; }
     static Avx2 select(Mask mask, Avx2 if_true, Avx2 if_false) noexcept {
         return {mask.m ? if_true.v : if_false.v};

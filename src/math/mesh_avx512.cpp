@@ -18,7 +18,6 @@ struct Avx512 {
     // One bit per lane, set where the condition holds.
     struct Mask {
         __mmask16 m;
-        friend Mask operator&(Mask x, Mask y) noexcept { return {_mm512_kand(x.m, y.m)}; }
         friend Mask operator|(Mask x, Mask y) noexcept { return {_mm512_kor(x.m, y.m)}; }
         friend Mask and_not(Mask x, Mask y) noexcept { return {_mm512_kandn(y.m, x.m)}; }
     };
@@ -51,10 +50,10 @@ struct Avx512 {
     static Mask ge(Avx512 x, Avx512 y) noexcept {
         return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_GE_OQ)};
     }
-    static Mask lt(Avx512 x, Avx512 y) noexcept {
-        return {_mm512_cmp_ps_mask(x.v, y.v, _CMP_LT_OQ)};
+    // where & (x <= y) in one masked comparison.
+    static Mask le(Mask where, Avx512 x, Avx512 y) noexcept {
+        return {_mm512_mask_cmp_ps_mask(where.m, x.v, y.v, _CMP_LE_OQ)};
     }
-    static Mask is_nan(Avx512 x) noexcept { return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_UNORD_Q)}; }
     static Mask is_number(Avx512 x) noexcept { return {_mm512_cmp_ps_mask(x.v, x.v, _CMP_ORD_Q)}; }
     static Avx512 select(Mask mask, Avx512 if_true, Avx512 if_false) noexcept {
         return {_mm512_mask_blend_ps(mask.m, if_false.v, if_true.v)};

@@ -5,11 +5,12 @@
 // nine packs of coordinates; split_given does it for a pack that can split three packs
 // of floats repeating with a period of three into one pack per phase), broadcast, the
 // operators + - * / (each rounded on its own, never fused), the ordered comparisons
-// le/ge/lt (false when either side is NaN, as in the scalar query), is_nan and
-// is_number, the mask operators & and | and and_not (x & ~y), and select(mask,
-// if_true, if_false). The kernel computes the answer of every region for all lanes,
-// then selects from the last region back to the first, so that in each lane the first
-// region that holds wins, exactly as the scalar query's early returns decide.
+// le/ge (false when either side is NaN, as in the scalar query), is_number, the mask
+// operators | and and_not (x & ~y), and select(mask, if_true, if_false); and either the
+// mask operator & or le(where, x, y), a comparison within a mask in one instruction
+// (see le_where). The kernel computes the answer of every region for all lanes, then
+// selects from the last region back to the first, so that in each lane the first region
+// that holds wins, exactly as the scalar query's early returns decide.
 //
 // Each lane needs at most one of the scalar query's four divisions (an edge's or the
 // face's), so the kernel picks each lane's numerator and denominator first and divides
@@ -73,6 +74,18 @@ template <class Pack>
     }
 }
 
+// where & (x <= y): one masked comparison on a pack that has it, a comparison and an
+// and on the others. (x >= y within a mask is le_where(where, y, x).)
+template <class Pack, class Mask>
+[[gnu::always_inline]] inline Mask le_where(const Mask& where, const Pack& x,
+                                            const Pack& y) noexcept {
+    if constexpr (requires { Pack::le(where, x, y); }) {
+        return Pack::le(where, x, y);
+    } else {
+        return where & Pack::le(x, y);
+    }
+}
+
 // Two packs used as one of twice the lanes, the first pack's lanes first. Every
 // operation is issued for both halves one after the other, so that two independent
 // steps interleave instruction by instruction: a step is a long chain of dependent
@@ -120,10 +133,9 @@ struct Twice {
     static Mask ge(Twice x, Twice y) noexcept {
         return {Pack::ge(x.lo, y.lo), Pack::ge(x.hi, y.hi)};
     }
-    static Mask lt(Twice x, Twice y) noexcept {
-        return {Pack::lt(x.lo, y.lo), Pack::lt(x.hi, y.hi)};
+    static Mask le(Mask where, Twice x, Twice y) noexcept {
+        return {le_where(where.lo, x.lo, y.lo), le_where(where.hi, x.hi, y.hi)};
     }
-    static Mask is_nan(Twice x) noexcept { return {Pack::is_nan(x.lo), Pack::is_nan(x.hi)}; }
     static Mask is_number(Twice x) noexcept {
         return {Pack::is_number(x.lo), Pack::is_number(x.hi)};
     }
@@ -180,28 +192,28 @@ struct Kernel {
         const Point ap = difference(p, a);
         const Pack d1 = dot(ab, ap);
         const Pack d2 = dot(ac, ap);
-        const auto in_a = Pack::le(d1, zero) & Pack::le(d2, zero);
+        const auto in_a = le_where(Pack::le(d1, zero), d2, zero);
 
         const Point bp = difference(p, b);
         const Pack d3 = dot(ab, bp);
         const Pack d4 = dot(ac, bp);
-        const auto in_b = Pack::ge(d3, zero) & Pack::le(d4, d3);
+        const auto in_b = le_where(Pack::ge(d3, zero), d4, d3);
 
         const Pack vc = d1 * d4 - d3 * d2;
-        const auto in_ab = Pack::le(vc, zero) & Pack::ge(d1, zero) & Pack::le(d3, zero);
+        const auto in_ab = le_where(le_where(Pack::le(vc, zero), zero, d1), d3, zero);
 
         const Point cp = difference(p, c);
         const Pack d5 = dot(ab, cp);
         const Pack d6 = dot(ac, cp);
-        const auto in_c = Pack::ge(d6, zero) & Pack::le(d5, d6);
+        const auto in_c = le_where(Pack::ge(d6, zero), d5, d6);
 
         const Pack vb = d5 * d2 - d1 * d6;
-        const auto in_ac = Pack::le(vb, zero) & Pack::ge(d2, zero) & Pack::le(d6, zero);
+        const auto in_ac = le_where(le_where(Pack::le(vb, zero), zero, d2), d6, zero);
 
         const Pack va = d3 * d6 - d5 * d4;
         const Pack d43 = d4 - d3;
         const Pack d56 = d5 - d6;
-        const auto in_bc = Pack::le(va, zero) & Pack::ge(d43, zero) & Pack::ge(d56, zero);
+        const auto in_bc = le_where(le_where(Pack::le(va, zero), zero, d43), zero, d56);
 
         // The one division of each lane: the face's 1 / ((va + vb) + vc), or the
         // fraction along the first edge whose region holds.
@@ -244,8 +256,10 @@ struct Kernel {
             const Point x = closest(m, i, q);
             const Point d = difference(x, q);
             const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
-            const auto better = Pack::lt(distance, best_distance) |
-                                (Pack::is_nan(best_distance) & Pack::is_number(distance));
+            // A number that is not at least the best so far: smaller than it, or any
+            // number while the best is still NaN.
+            const auto better =
+                and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
             best_distance = Pack::select(better, distance, best_distance);
             best_step = Pack::select(better, Pack::broadcast(step), best_step);
         }

@@ -51,8 +51,6 @@ struct Portable {
     // The comparisons are ordered, false for NaN, as the scalar ones.
     static Mask le(Portable x, Portable y) noexcept { return {x.v <= y.v}; }
     static Mask ge(Portable x, Portable y) noexcept { return {x.v >= y.v}; }
-    static Mask lt(Portable x, Portable y) noexcept { return {x.v < y.v}; }
-    static Mask is_nan(Portable x) noexcept { return {x.v != x.v}; }
     static Mask is_number(Portable x) noexcept { return {x.v == x.v}; }
     static Portable select(Mask mask, Portable if_true, Portable if_false) noexcept {
         return {mask.m ? if_true.v : if_false.v};
