@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Triangle::closest_point written out by hand: the baseline of the closest-point
 // benchmarks, and the region classifier that picks their inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outdoor coordinate text at two decimals, the library against std::to_chars writing the
 // same three numbers and letters, and against snprintf:
 //   coordinates_text(2)/writer      the library's text writer into a caller's buffer

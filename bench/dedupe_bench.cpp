@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Event de-duplication over lists of 16 to 1 000 000 events whose keyed events are
 // 1 %, 25 % or 100 % distinct: the library against the plain backward pass with a
 // reserved std::unordered_set, on a 16-byte event type that counts its copies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Triangles and headings: the library against the same steps written out by hand.
 
 #include "closest_point_by_hand.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints "hello, world" on as many lines as its argument says: the smallest C++ program
 // that does the self-check program's visible work.
 

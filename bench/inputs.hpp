@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixed, seeded inputs shared by the benchmarks, and the counters they report.
 

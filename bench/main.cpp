@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the benchmarks (five repetitions each, interleaved, unless the command line says
 // otherwise), then prints each library operation's time against its baseline from the
 // same run: the fastest repetition of each, their ratio, the target ratio, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh query on each compiled path against a plain loop over Triangle::closest_point
 // that keeps the nearest, at 8, 64, 1 000 and 100 000 triangles around the point.
 

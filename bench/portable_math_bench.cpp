@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The correctly rounded sine, cosine and atan2 of BRINDLECOT_PORTABLE_MATH against the C
 // library's sincosf and atan2f, whatever mode this build is in: the heading round trip
 // written out with each, and each function alone, on the same inputs.

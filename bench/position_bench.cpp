@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World positions: heading between positions and moving into the containing landblock,
 // the library against the same steps written out by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole self-check process, start to exit, against a C++ hello-world program that
 // prints as many lines. Both write to /dev/null; wall time is what counts.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # brindlecot_add_checks(<target>): registers every check of a runner-based executable as
 # a CTest test of its own, found by running `<target> --list` after each build, so that
 # `ctest -R rebucket` runs one check and a crash in one check stays contained.

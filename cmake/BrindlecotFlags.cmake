@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings shared by every target this project builds (never pushed onto consumers).
 option(BRINDLECOT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 

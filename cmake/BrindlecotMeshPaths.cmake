@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The vector paths of the mesh query: only their own files get the AVX target flags, so
 # the library still builds for (and runs on) any x86-64; the running CPU picks the path.
 # AVX2 comes without FMA.

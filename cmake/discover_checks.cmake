@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Script mode: writes one add_test() per name that `EXECUTABLE --list` prints. EMULATOR,
 # when given, is the command (a list) that runs the target's programs on this host; it
 # starts both the listing and every test.

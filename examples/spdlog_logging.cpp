@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logging positions through spdlog: brindlecot/fmt.hpp gives spdlog's {fmt} the
 // library's formatters, so a position logs with its own text and no string is made
 // for it.

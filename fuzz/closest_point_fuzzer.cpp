@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Triangle::closest_point against a double-precision reference that takes the nearest
 // of the face projection and the three edge segments.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WorldCoordinates::to_string_with_precision against the C library's "%.*f", for any
 // bits of north, east and z and any precision, precisions past 65535 included.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // traits::dedupe_events against a quadratic reference, on events that keep a ledger of
 // their own lives.
 //

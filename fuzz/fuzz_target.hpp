@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every fuzz target shares: the entry libFuzzer and the corpus replay call, a
 // reader that turns the input bytes into values, and the way a broken property ends

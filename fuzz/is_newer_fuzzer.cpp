@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sequence::is_newer for both widths against the wrapping difference taken in 64-bit
 // arithmetic: a is newer than b when (a - b) mod 2^N lies strictly between 0 and
 // 2^(N-1). So a number is never newer than itself, never both ways, and of two

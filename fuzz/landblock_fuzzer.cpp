@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WorldPosition::rebucket_outdoor_landblock and normalize_outdoor_cell, against the
 // landblock that holds the global plane position, found in double precision.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds files to a fuzz target's entry, as libFuzzer would: every file of each
 // directory named on the command line (in name order), and each file named directly.
 // A broken property aborts; an input that cannot be read, or no input at all, fails.

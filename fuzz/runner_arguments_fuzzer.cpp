@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's command line, run in this process on a table of two checks, one that
 // passes and one that fails, with both outputs captured.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Arm Linux with Debian's cross compiler (g++-aarch64-linux-gnu);
 # programs run under qemu-user (qemu-aarch64), which finds the target's C and C++
 # libraries under /usr/aarch64-linux-gnu. CTest, check discovery and the consumer tests

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wine-run.sh <wine64> <wineserver> <prefix> <program> [arguments...]
 #
 # Runs a Windows program under wine with a prefix of its own and wine's diagnostics off,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 compiler, POSIX thread model
 # (g++-mingw-w64-x86-64-posix); programs run under wine64.
 #

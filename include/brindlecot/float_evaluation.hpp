@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every float result of this library is fixed to the bit, which holds only where each
 // float operation is rounded to float. A target that evaluates float expressions in a

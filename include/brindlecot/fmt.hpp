@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // {fmt} formatters (version 9 and later) for every type with a text: fmt::format("{}",
 // position) gives exactly the operator<< text, written straight into the output, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // std::format formatters for every type with a text: std::format("{}", position) gives
 // exactly the operator<< text, written straight into the output, so std::format_to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Object identifiers: 32-bit values shown as "0x" and eight upper-case hex digits.
 

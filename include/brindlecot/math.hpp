@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Geometry: three-component vectors, rotation quaternions and headings, triangles.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // World positions: a 32-bit landblock identifier plus coordinates local to that landblock.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text of every value type, written piece by piece into a caller's sink.
 //

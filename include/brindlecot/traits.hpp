@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Event de-duplication: reducing a list of events to the latest event per key.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "math/correctly_rounded.hpp"
 
 #include "math/correctly_rounded_tables.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Correctly rounded single-precision sine, cosine and two-argument arctangent: the exact
 // function value rounded to the nearest float, ties to even, for every input. They give

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "math/heading.hpp"
 
 #include "math/correctly_rounded.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The steps shared by every heading the library computes: from a yaw to a heading.
 

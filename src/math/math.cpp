@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <brindlecot/math.hpp>
 
 #include "text/stream_text.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh queries: the choice of path, and what the kernels leave to the code that runs
 // on every CPU (see mesh_paths.hpp).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh kernels on eight lanes of AVX2. This file alone is compiled with -mavx2 (and
 // without FMA, so no product can be fused); they run only where the CPU reports AVX2.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh kernels on sixteen lanes of AVX-512. This file alone is compiled with
 // -mavx512f, which brings FMA along; the library's -ffp-contract=off keeps every product
 // rounded on its own. They run only where the CPU reports AVX-512F.

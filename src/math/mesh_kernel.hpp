@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The closest-point query written once over a pack of float lanes, for every path.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The mesh query's compiled paths, each a kernel over triangles stored as columns.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh kernels on four lanes of the compiler's generic vectors: SSE2 on any x86-64,
 // NEON on aarch64, whatever the target offers elsewhere. No instruction-set flag and no
 // intrinsic: the file builds with the library's own flags, so it runs on every CPU the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <brindlecot/position.hpp>
 
 #include "math/heading.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <brindlecot/world_coordinates.hpp>
 
 #include "text/stream_text.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Assertions for checks. A failed assertion throws runner::Failure with its message and
 // the file and line where it stands; the first failure ends the check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a test runner needs to know of one check, and how a check reports failure.
 

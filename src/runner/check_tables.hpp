@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Building one check table out of several: the self-check program joins its modules'
 // tables, and test programs join theirs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry from main: the process's arguments, environment and standard streams, as
 // this platform gives them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry from main: the process's arguments, environment and standard handles, as
 // Windows gives them. A program started by --isolate to run one check goes no further.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/exception_names.hpp"
 
 #include "runner/hex_digits.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/fd_sink.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/handle_sink.hpp"
 
 #include <algorithm>

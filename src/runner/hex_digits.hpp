@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hexadecimal digits of the runner, the checks and the tests: upper case everywhere, so
 // that one value always reads the same.

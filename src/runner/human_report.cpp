@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formats meant for people: pretty, a line per check, and terse, a character per
 // check. Both end with every failure's message, as the check gave it, followed by what
 // the check printed when that was captured, and a summary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a platform starts an isolated check as the program anew (Windows has no fork),
 // the child learns from a hidden option which row of the table to run and which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each check in a child process of its own. The child runs the check as the in-process
 // runner does and sends the outcome back through a pipe, its standard output and error
 // through two more; the parent waits on all pipes at once from a single thread, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each check in a child process of its own. Windows has no fork: the program starts
 // itself with a hidden option naming the row and the inherited handle that takes the
 // outcome; the child's standard output and error go to two more pipes. Anonymous pipes

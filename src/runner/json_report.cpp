@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One JSON object a line for each event of the run, written as it happens:
 //   {"event":"run_started","to_run":2,"filtered_out":1}
 //   {"event":"check_started","name":"a::b"}

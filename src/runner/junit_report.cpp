@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A JUnit XML document, written once the run has ended (its counts come first):
 //
 //   <testsuites name="P" tests="3" failures="1" errors="0" skipped="1" time="0.0031">

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/message_text.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Number text for check messages, written here rather than borrowed from the code under
 // test: a check that printed its numbers with the library's own text would report a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/options.hpp"
 
 #include "runner/hex_digits.hpp"

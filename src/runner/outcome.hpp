@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What became of one check, and how a check is run on the calling thread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An outcome as a child process sends it to the runner that started it: the verdict,
 // the line and the duration, then the file and the message, each after its length.

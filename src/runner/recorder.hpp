@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one place where the threads or child processes that run checks meet: it hands
 // out the selected checks in table order, and passes what became of them on to the

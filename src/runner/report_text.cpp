@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/report_text.hpp"
 
 #include "runner/hex_digits.hpp"

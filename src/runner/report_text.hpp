@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts as the machine-read report formats must carry them, and durations as decimals.
 // Bytes that a format cannot carry (broken UTF-8, and in XML most control characters)

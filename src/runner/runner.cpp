@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run as a pipeline: parse the command line, select the rows, run them in this
 // process or in child processes, report each outcome in table order, and end with the
 // exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which rows of a table a run takes, and which of those it runs: the filters, the skip
 // patterns and the ignored flag, decided in one place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/signal_names.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The self-check program's table: every module's checks, in byte order of their names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/runner.hpp"
 #include "selfcheck/check_table.hpp"
 

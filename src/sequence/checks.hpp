@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The self-check program's checks of the sequence module. Each rule is written once for
 // any width and checked for 16-bit and 32-bit numbers.

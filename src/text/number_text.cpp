@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <brindlecot/text/numbers.hpp>
 
 #include <algorithm>

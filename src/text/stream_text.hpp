@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // operator<< of every value type: its text (brindlecot/text.hpp) written unformatted.
 

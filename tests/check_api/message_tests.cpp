@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check API's messages: its own number text (shortest floats, fixed decimals with
 // halves to even, NaN and the infinities), hex pieces, debug text of every kind of
 // value, and the whole texts the assertions throw.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Script mode: builds tests/consumer against the library as an outside project would
 # (MODE=package: from an install of BUILD_DIR; MODE=subdirectory: add_subdirectory of
 # SOURCE_DIR), with CONSUMER_FLAGS, runs it and compares its output with REFERENCE's.

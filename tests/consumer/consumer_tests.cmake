@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The library consumed from outside, built with flags that would fuse multiply-adds:
 # its results must keep every bit. These tests need only the library. A cross build
 # hands the consumer the same toolchain file and runs both programs through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the bits of library results over a spread of inputs, one line each. Built once
 // inside the project and once as an outside consumer with aggressive flags
 // (-O3 -march=native -ffp-contract=fast); the two outputs must be identical. The inline

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Script mode: a build with excess float precision must stop with the message that
 # names the fix. CXX_COMPILER compiles, one at a time, a file that includes each public
 # header and each library source, with EXCESS_FLAGS (flags that make FLT_EVAL_METHOD 2);

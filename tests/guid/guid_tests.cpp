@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of object identifiers: the text form whatever the stream's state,
 // reading it back, bad texts, and identifiers as keys of ordered and unordered
 // containers.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Script mode: installs BUILD_DIR into WORK_DIR/prefix and uses the package from outside.
 #   MODE=cmake       configures tests/installed with find_package (BRINDLECOT_FORMATTER =
 #                    FORMATTER), builds it and runs its tests

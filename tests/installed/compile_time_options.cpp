@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiles only when the format string's options are accepted: built once with accepted
 // options and once with rejected ones, which must fail at compile time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formatters of the installed package, {fmt} (fmt.hpp) or std::format (format.hpp)
 // as BRINDLECOT_WITH_FMT says: the text of every type equals its operator<< text, the
 // standard fill, align, width and precision change nothing, any other option is an error,

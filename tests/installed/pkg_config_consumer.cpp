@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program built from `pkg-config --cflags --libs brindlecot_common` alone: it
 // rebuckets a position, reads its text back, and exits non-zero on a wrong result.
 

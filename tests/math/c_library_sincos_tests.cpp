@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the C library has no sincosf, the default mode takes the headings' sine and cosine
 // from sinf and cosf. That is the same only if the two agree with sincosf; on glibc they
 // do, bit for bit, and this shows it over a wide range of inputs. (Built only where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The correctly rounded sine, cosine and atan2 against MPFR: every hard case the exhaustive
 // proof found, a stride through all floats, the heading range densely, the slow paths on
 // their own (they are rare in use, so they get a sample of every kind of input), random and

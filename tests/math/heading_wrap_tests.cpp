@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reduction of headings by one turn against fmodf: every float where the shortcut
 // answers without the call, exhaustively, and the values around its limits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of the math module: the heading conversions at their edges, the
 // reading of tilted rotations, every Voronoi region of the closest-point query, and
 // the plane, containment and height queries on degenerate and scaled triangles.

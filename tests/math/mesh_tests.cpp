@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh queries against a plain loop over Triangle::closest_point, on every path the
 // library has compiled and this CPU can run: the same bits for every region, degenerate
 // triangles, NaN, infinities and -0.0, and the choice of the nearest triangle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A digest of the headings (from_heading, to_heading, heading_to) over a fixed spread of
 // inputs. With BRINDLECOT_PORTABLE_MATH it is the same on every platform; the test of

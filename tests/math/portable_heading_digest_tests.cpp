@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With BRINDLECOT_PORTABLE_MATH the headings are the same bits on every platform: a digest
 // of from_heading, to_heading and heading_to over a fixed spread of inputs must equal the
 // one committed constant on x86-64, aarch64 and Windows alike. (The default mode's headings

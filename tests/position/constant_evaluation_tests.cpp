@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The landblock arithmetic and the identifier text in constant expressions: the
 // examples are evaluated by the compiler (static_assert), and a table of positions
 // evaluated at compile time must match the same functions run at run time bit for bit.

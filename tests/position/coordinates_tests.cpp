@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of coordinate text: rounding of the exact value, the precision-1
 // truncation, letters and signs at zero and beyond the finite numbers, very large
 // precisions, the stream's state, and the single allocation of each text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of headings and distances between world positions: the frame the
 // differences are taken in, the same-place threshold, the exact heading formula, and
 // the landblock distance with its null landblock.

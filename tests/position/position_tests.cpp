@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of world positions: the landblock stepping, saturation, clamping and
 // cell rules at their edges, and the debug text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner as a process of its own: checks that crash, exit or hang under --isolate,
 // outcomes carried back from child processes, exit statuses, and a report nobody reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: rejected arguments, help, and which checks a run selects.
 
 #include "fixture_checks.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document_readers.hpp"
 
 #include "runner/check.hpp"

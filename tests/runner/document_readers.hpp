@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Strict readers for the machine formats of the report, written apart from the runner's
 // writers: a JSON line must be one flat object, a JUnit report well-formed XML 1.0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checks that pass, fail and throw in every way the runner must survive in-process,
 // and checks that crash, exit or hang, which only a child process may run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program on the runner whose table holds every fixture check, crashing and golden
 // ones included, for tests that run the runner as a process of its own.
 

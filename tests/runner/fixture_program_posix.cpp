@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture program as a child process on POSIX: fork and execve, its standard output
 // through a pipe, a file or a pseudo-terminal.
 

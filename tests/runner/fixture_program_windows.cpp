@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture program as a child process on Windows: CreateProcess with its standard
 // output to a pipe or a file, each pipe drained by a thread of its own. Windows has no
 // pseudo-terminal to give it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reports of the golden fixture table, in every format, compared line for line
 // with what they must be (durations masked): a missing, extra or repeated line fails.
 

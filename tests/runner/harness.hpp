@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Running the runner for a test: in this process on a fixture table with its output
 // captured, or as the fixture program in a child process.

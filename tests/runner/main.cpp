@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's own tests, run by the runner: the tables of every test file, joined.
 
 #include "test_main.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the runner makes of each way a check can end, in this process: the pretty report
 // of failures, counts and exit status, table order, and many threads at once.
 

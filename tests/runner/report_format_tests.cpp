@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shapes of the report formats: JSON lines, JUnit XML, terse marks, and colour.
 
 #include "document_readers.hpp"

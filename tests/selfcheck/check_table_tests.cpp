@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of the self-check program's table: it holds exactly the published check
 // names in their order, and every row's source span points at its check's name.
 

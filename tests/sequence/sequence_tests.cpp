@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of wrapping sequence order: fixed pairs of both widths at the half range
 // and across the wrap, the properties that hold for every pair, and the widths the
 // order accepts at compile time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bit-exact comparison, so that NaN, the sign of a zero and the last rounding step all
 // count, and the NaN tests of vectors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global allocation functions with counting ones. The counts are kept per
 // thread: no atomic on the allocation path, and no thread counts another's allocations.
 // Each block carries its requested size in a header in front of it, so that freeing it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counts the allocations made through the global operator new, and the bytes they hold,
 // per thread, so that a check or a benchmark sees its own allocations only. A program

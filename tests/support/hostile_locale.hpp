@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A locale that writes numbers unlike the classic one: a comma as decimal point and a
 // thousands separator after every digit. Text that must not depend on the caller's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A runner sink that keeps what is written to it, for reading a report in process.
 

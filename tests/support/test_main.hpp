@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main of every test program: it runs the program's table on the runner, with the
 // runner's command line. A test program links brindlecot_test_main and names its table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-point number text against the standard library: every value and precision must
 // render exactly as std::to_chars (and printf, which reads the same exact value) renders
 // it, whether the integer path or the fallback writes it.

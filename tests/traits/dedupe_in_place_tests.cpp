@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // De-duplication in place: the input list becomes the result, an exception thrown at any
 // point (by `dedupe_key`, by the key's hash or by a move) leaves every event destroyed
 // exactly once, and the flat key table grows with the distinct keys it meets, through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further tests of event de-duplication: the reduction on lists of every shape, the
 // life of each event (moved, never copied; returned or destroyed exactly once, the
 // duplicates as soon as they are found), key types other than 32 bits, and the event

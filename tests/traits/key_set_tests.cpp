@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat set of integer keys against std::unordered_set, and de-duplication through
 // either set giving the same events.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inputs for proving atan2: structured hard cases and random pairs, shared by the
 // exhaustive tool and the test that CI runs on a sample.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reference that the library's correctly rounded sine, cosine and atan2 are proven
 // against: MPFR's, rounded once to float (ties to even, subnormals included).

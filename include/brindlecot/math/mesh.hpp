@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Closest point on a whole mesh: many triangles against one point.
 //

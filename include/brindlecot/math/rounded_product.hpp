@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A product rounded to single precision before anything is added to it.
 //

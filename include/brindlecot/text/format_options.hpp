@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The format options that the formatters of fmt.hpp and format.hpp accept.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Number text shared by every text of the library: the digits of one float, produced
 // into a small fixed buffer by the library's own code. Nothing here looks at a

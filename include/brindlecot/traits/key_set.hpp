@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sets of keys `dedupe_events` remembers: a flat table for integer keys, the
 // standard unordered set for every other hashable key. Both start empty and grow with
