@@ -30,7 +30,7 @@ if(MODE STREQUAL "cmake")
         -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release
         "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
         "-DCMAKE_PREFIX_PATH=${prefix}" "-DBRINDLECOT_FORMATTER=${FORMATTER}"
-        "-DBRINDLECOT_EXAMPLES_DIR=${SOURCE_DIR}/examples")
+        "-DBRINDLECOT_EXAMPLES_DIR=${SOURCE_DIR}/examples" "-DBRINDLECOT_WITH_SPDLOG=${WITH_SPDLOG}")
     run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
     run("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK_DIR}/build" --output-on-failure)
 elseif(MODE STREQUAL "pkg-config")
@@ -45,7 +45,7 @@ elseif(MODE STREQUAL "pkg-config")
     file(RENAME "${prefix}" "${WORK_DIR}/moved")
     string(REPLACE "${prefix}" "${WORK_DIR}/moved" pc_dir "${pc_dir}")
     set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
-    execute_process(COMMAND pkg-config --cflags --libs brindlecot_common
+    execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs brindlecot_common
         RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE error
         OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status EQUAL 0)
