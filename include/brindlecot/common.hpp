@@ -9,3 +9,4 @@
 #include <brindlecot/position.hpp>
 #include <brindlecot/sequence.hpp>
 #include <brindlecot/traits.hpp>
+#include <brindlecot/version.hpp>

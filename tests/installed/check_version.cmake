@@ -1,0 +1,63 @@
+# SPDX-License-Identifier: MIT
+# Script mode: installs BUILD_DIR into WORK_DIR/prefix and checks that the one version of
+# the project (VERSION, from its project() call) is what every installed file tells a
+# consumer: the CMake package's version file, <brindlecot/version.hpp> and the .pc file.
+foreach(var BUILD_DIR WORK_DIR VERSION)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "check_version.cmake needs -D ${var}=...")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "install failed (${status}):\n${out}")
+endif()
+
+function(expect_one pattern what)
+    file(GLOB_RECURSE found "${prefix}/${pattern}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "expected one installed ${what}, found: ${found}")
+    endif()
+    set(file "${found}" PARENT_SCOPE)
+endfunction()
+
+set(errors "")
+
+expect_one("*/brindlecot_commonConfigVersion.cmake" "package version file")
+set(PACKAGE_FIND_VERSION "${VERSION}")
+include("${file}")
+if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_EXACT)
+    string(APPEND errors "package version file: ${PACKAGE_VERSION}\n")
+endif()
+
+expect_one("include/brindlecot/version.hpp" "version.hpp")
+file(READ "${file}" header)
+string(REPLACE "." ";" parts "${VERSION}")
+list(GET parts 0 major)
+list(GET parts 1 minor)
+list(GET parts 2 patch)
+foreach(expected IN ITEMS
+        "#define BRINDLECOT_VERSION_MAJOR ${major}\n"
+        "#define BRINDLECOT_VERSION_MINOR ${minor}\n"
+        "#define BRINDLECOT_VERSION_PATCH ${patch}\n"
+        "version = \"${VERSION}\";")
+    string(FIND "${header}" "${expected}" at)
+    if(at EQUAL -1)
+        string(APPEND errors "version.hpp lacks: ${expected}\n")
+    endif()
+endforeach()
+
+expect_one("*/pkgconfig/brindlecot_common.pc" "pkg-config file")
+file(STRINGS "${file}" pc_version REGEX "^Version: ")
+if(NOT pc_version STREQUAL "Version: ${VERSION}")
+    string(APPEND errors "brindlecot_common.pc: ${pc_version}\n")
+endif()
+
+if(errors)
+    message(FATAL_ERROR "installed files disagree with version ${VERSION}:\n${errors}")
+endif()
+message(STATUS "every installed file says version ${VERSION}")
