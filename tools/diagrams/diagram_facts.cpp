@@ -6,8 +6,8 @@
 
 #include <brindlecot/math.hpp>
 #include <brindlecot/position.hpp>
-#include <brindlecot/text/numbers.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,8 +19,11 @@ using brindlecot::math::Vector3;
 using brindlecot::position::WorldPosition;
 namespace position = brindlecot::position;
 
+// The shortest text that reads back to the same float.
 std::string text(float value) {
-    return std::string(brindlecot::text::ShortestFloat{value}.view());
+    char out[32];
+    const auto result = std::to_chars(out, out + sizeof out, value);
+    return {out, result.ptr};
 }
 
 std::string hex(std::uint32_t value) {
@@ -33,7 +36,7 @@ const char* yes_no(bool value) {
     return value ? "yes" : "no";
 }
 
-// An outdoor landblock with a stale cell part, which the examples correct.
+// An outdoor landblock whose cell part is stale: the worked example normalizes it.
 constexpr std::uint32_t example_landblock = 0xA9B40001u;
 
 // The heading compass: headings towards targets all around a position (ten units away
