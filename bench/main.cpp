@@ -213,15 +213,37 @@ std::string bytes_text(double bytes) {
     return text;
 }
 
-void print_ratios(const std::map<std::string, Measured>& measured) {
-    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %9s %23s\n", "operation", "library",
-                "baseline", "ratio", "target", "holds", "allocs/op", "bytes/op", "copies/op",
-                "peak beyond input");
+// Every comparison: the fixed table, then the mesh query's rows, which they view.
+std::vector<Comparison> all_comparisons(const std::vector<MeshComparison>& mesh_rows) {
     std::vector<Comparison> rows(std::begin(comparisons), std::end(comparisons));
-    const std::vector<MeshComparison> mesh_rows = mesh_comparisons();
     for (const MeshComparison& c : mesh_rows) {
         rows.push_back({c.operation, c.library, c.baseline, c.target});
     }
+    return rows;
+}
+
+// The comparisons, into the context of the JSON report, so that the charts pair the rows
+// and mark the targets as the table below does: "comparison 000" to
+// "operation|library|baseline|target" (target 0: none), numbered so that the keys, which
+// the report sorts, keep the table's order. Only a file report needs them, and the
+// console shows the context above the results, so they are left out otherwise.
+void describe_comparisons(const std::vector<Comparison>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Comparison& c = rows[i];
+        char key[32];
+        std::snprintf(key, sizeof key, "comparison %03zu", i);
+        char target[32];
+        std::snprintf(target, sizeof target, "%g", c.target);
+        benchmark::AddCustomContext(key, std::string(c.operation) + '|' + std::string(c.library) +
+                                             '|' + std::string(c.baseline) + '|' + target);
+    }
+}
+
+void print_ratios(const std::map<std::string, Measured>& measured,
+                  const std::vector<Comparison>& rows) {
+    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %9s %23s\n", "operation", "library",
+                "baseline", "ratio", "target", "holds", "allocs/op", "bytes/op", "copies/op",
+                "peak beyond input");
     for (const Comparison& c : rows) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -284,9 +306,15 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
+    const std::vector<MeshComparison> mesh_rows = mesh_comparisons();
+    const std::vector<Comparison> rows = all_comparisons(mesh_rows);
+    if (std::any_of(argv + 1, argv + argc,
+                    [](std::string_view arg) { return arg.starts_with("--benchmark_out="); })) {
+        describe_comparisons(rows);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    print_ratios(reporter.measured());
+    print_ratios(reporter.measured(), rows);
     return 0;
 }
