@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/math.hpp>
+#include <brindlecot/detail/vector_steps.hpp>
+#include <brindlecot/math/triangle.hpp>
 
 #include <cmath>
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <brindlecot/detail/heading.hpp>
 #include <brindlecot/position.hpp>
-
-#include "math/heading.hpp"
-#include "text/stream_text.hpp"
 
 #include <bit>
 #include <cmath>
@@ -40,19 +38,11 @@ float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     }
     // atan2f(-dx, dy) * -57.29578 + 450 is the same float as 450 - yaw * 57.29578:
     // negating a product and swapping an addition's operands are both exact.
-    return math::heading_from_yaw(math::heading_atan2(-d.x, d.y));
+    return math::detail::heading_from_yaw(math::detail::heading_atan2(-d.x, d.y));
 }
 
 float WorldPosition::distance_to(const WorldPosition& other) const noexcept {
     return std::sqrt(squared_length(separation(*this, other)));
-}
-
-std::ostream& operator<<(std::ostream& os, const GlobalXY& xy) {
-    return text::write_to_stream(os, xy);
-}
-
-std::ostream& operator<<(std::ostream& os, const WorldPosition& p) {
-    return text::write_to_stream(os, p);
 }
 
 }  // namespace brindlecot::position

@@ -3,9 +3,10 @@
 // answers without the call, exhaustively, and the values around its limits.
 
 #include "bits.hpp"
-#include "math/heading.hpp"
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot/detail/heading.hpp>
 
 #include <array>
 #include <bit>
@@ -20,7 +21,7 @@ namespace {
 // Bit for bit, so that the sign of a zero and each NaN count.
 void assert_matches_fmodf(float degrees) {
     const float expected = std::fmod(degrees, 360.0f);
-    const float actual = remainder_of_turn(degrees);
+    const float actual = detail::remainder_of_turn(degrees);
     BC_ASSERT(test_support::same_bits_or_both_nan(actual, expected), "remainder_of_turn(", degrees,
               ") = ", actual, ", fmodf gives ", expected);
 }

@@ -4,10 +4,10 @@
 // the plane, containment and height queries on degenerate and scaled triangles.
 
 #include "bits.hpp"
-#include "math/heading.hpp"  // the C library's atan2f or the portable one, as built
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/detail/heading.hpp>  // the C library's atan2f or the portable one
 #include <brindlecot/math.hpp>
 
 #include <algorithm>
@@ -103,7 +103,7 @@ BRINDLECOT_CHECK(to_heading_reads_rotations_about_z) {
 
 // The formula for rotations about +z only, step by step.
 float heading_about_z(float w, float z) {
-    const float yaw = heading_atan2((w + w) * z, 1.0f - (z + z) * z);
+    const float yaw = detail::heading_atan2((w + w) * z, 1.0f - (z + z) * z);
     float d = 450.0f - yaw * radians_to_degrees;
     d = std::fmod(d, 360.0f);
     if (d < 0.0f) {

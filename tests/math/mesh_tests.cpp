@@ -8,6 +8,7 @@
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/detail/vector_steps.hpp>
 #include <brindlecot/math.hpp>
 
 #include <array>
@@ -353,9 +354,9 @@ BRINDLECOT_CHECK(the_hit_is_the_first_of_the_nearest_and_never_nan) {
                           hit->index);
                 BC_ASSERT(same_bits_or_both_nan(hit->point, mesh[c.expected].closest_point(p)),
                           path->name, ", ", c.what, ": point ", debug_text(hit->point));
-                BC_ASSERT(
-                    same_bits_or_both_nan(hit->distance_squared, distance_squared(hit->point, p)),
-                    path->name, ", ", c.what);
+                BC_ASSERT(same_bits_or_both_nan(hit->distance_squared,
+                                                detail::distance_squared(hit->point, p)),
+                          path->name, ", ", c.what);
             }
         }
     }

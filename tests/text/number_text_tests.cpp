@@ -188,9 +188,9 @@ BRINDLECOT_CHECK(direct_writes_stay_in_their_room) {
     std::vector<char> buffer;
     for (const float value : special_values()) {
         for (const std::size_t decimals : {0u, 1u, 2u, 7u, 8u, 12u, 13u, 45u, 149u}) {
-            const std::size_t room = FixedFloat::room(decimals);
+            const std::size_t room = detail::FixedFloat::room(decimals);
             buffer.assign(room + 16, guard);
-            char* const end = FixedFloat::write(buffer.data(), value, decimals);
+            char* const end = detail::FixedFloat::write(buffer.data(), value, decimals);
             BC_ASSERT_EQ(std::string(buffer.data(), end), to_chars_text(value, decimals), "bits ",
                          std::bit_cast<std::uint32_t>(value), " at ", decimals, " places");
             BC_ASSERT(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(room), buffer.end(),
