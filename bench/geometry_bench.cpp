@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>  // ::sincosf, a GNU extension declared with the C functions
-#include <numbers>
 
 namespace brindlecot::bench {
 namespace {
@@ -71,21 +70,6 @@ void closest_point_baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(closest_point_baseline)->Name("closest_point/baseline");
-
-// Headings over several turns either way, so every quadrant and both signs of the
-// cosine come up.
-const std::vector<float>& headings() {
-    static const std::vector<float> values = [] {
-        auto random = seeded_generator(2);
-        std::vector<float> out(input_count);
-        for (float& h : out) {
-            h = uniform(random, -4.0f * std::numbers::pi_v<float>,
-                        8.0f * std::numbers::pi_v<float>);
-        }
-        return out;
-    }();
-    return values;
-}
 
 void heading_round_trip_library(benchmark::State& state) {
     const auto& values = headings();

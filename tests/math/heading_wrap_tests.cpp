@@ -4,6 +4,7 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/detail/heading.hpp>
@@ -27,7 +28,7 @@ void assert_matches_fmodf(float degrees) {
 }
 
 BRINDLECOT_CHECK(limits_and_special_values) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
+    using test_support::inf;
     const std::array values{0.0f,
                             -0.0f,
                             360.0f,
@@ -46,7 +47,7 @@ BRINDLECOT_CHECK(limits_and_special_values) {
                             -1e-45f,
                             inf,
                             -inf,
-                            std::numeric_limits<float>::quiet_NaN(),
+                            test_support::nan,
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::max(),
                             std::numeric_limits<float>::min(),

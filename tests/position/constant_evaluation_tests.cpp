@@ -5,6 +5,7 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/detail/text_writers.hpp>
@@ -15,14 +16,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 namespace brindlecot::position::constant_tests {
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 
 constexpr WorldPosition at(std::uint32_t id, float x, float y, float z = 94.0f) {
     return {id, {x, y, z}, {}};

@@ -4,6 +4,7 @@
 // it, whether the integer path or the fallback writes it.
 
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 #include "text/number_text.hpp"
 
@@ -61,13 +62,13 @@ float from_bits(std::uint32_t bits) {
 // The values where the integer path has an edge or rounding has a choice to make.
 const std::vector<float>& special_values() {
     static const std::vector<float> values = [] {
-        constexpr float inf = std::numeric_limits<float>::infinity();
+        using test_support::inf;
         std::vector<float> v = {
             0.0f,
             -0.0f,
             inf,
             -inf,
-            std::numeric_limits<float>::quiet_NaN(),
+            test_support::nan,
             std::numeric_limits<float>::denorm_min(),
             -std::numeric_limits<float>::denorm_min(),
             from_bits(0x007FFFFFu),
