@@ -14,7 +14,6 @@
 // everything else (filling up a last step, the choice among lanes, the CPU test)
 // happens here and in mesh.cpp.
 
-#include <brindlecot/detail/vector_steps.hpp>
 #include <brindlecot/math/mesh.hpp>
 
 #include <cstddef>

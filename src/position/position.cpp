@@ -16,24 +16,20 @@ static_assert(same_place_squared == 1e-6f);
 // The separation from p to q in one frame: local coordinates under equal identifiers,
 // global plane coordinates otherwise.
 math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcept {
-    const float dz = q.coords.z - p.coords.z;
     if (p.landblock_id == q.landblock_id) {
-        return {q.coords.x - p.coords.x, q.coords.y - p.coords.y, dz};
+        return q.coords - p.coords;
     }
+    const float dz = q.coords.z - p.coords.z;
     const GlobalXY from = p.global_xy();
     const GlobalXY to = q.global_xy();
     return {to.x - from.x, to.y - from.y, dz};
-}
-
-float squared_length(const math::Vector3& v) noexcept {
-    return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
 }  // namespace
 
 float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     const math::Vector3 d = separation(*this, other);
-    if (squared_length(d) < same_place_squared) {
+    if (math::length_squared(d) < same_place_squared) {
         return 0.0f;
     }
     // atan2f(-dx, dy) * -57.29578 + 450 is the same float as 450 - yaw * 57.29578:
@@ -42,7 +38,7 @@ float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
 }
 
 float WorldPosition::distance_to(const WorldPosition& other) const noexcept {
-    return std::sqrt(squared_length(separation(*this, other)));
+    return math::length(separation(*this, other));
 }
 
 }  // namespace brindlecot::position

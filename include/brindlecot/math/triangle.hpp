@@ -4,7 +4,6 @@
 
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
-#include <brindlecot/detail/vector_steps.hpp>
 #include <brindlecot/math/vector.hpp>
 
 #include <iosfwd>
@@ -58,20 +57,17 @@ struct Triangle {
 // the Voronoi region of p, from the six dot products d1..d6 and the three barycentric
 // determinants va, vb, vc.
 inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
-    using detail::along;
-    using detail::difference;
-    using detail::dot;
     using detail::rounded_product;
-    const Vector3 ab = difference(b, a);
-    const Vector3 ac = difference(c, a);
-    const Vector3 ap = difference(p, a);
+    const Vector3 ab = b - a;
+    const Vector3 ac = c - a;
+    const Vector3 ap = p - a;
     const float d1 = dot(ab, ap);
     const float d2 = dot(ac, ap);
     if (d1 <= 0.0f && d2 <= 0.0f) {
         return a;
     }
 
-    const Vector3 bp = difference(p, b);
+    const Vector3 bp = p - b;
     const float d3 = dot(ab, bp);
     const float d4 = dot(ac, bp);
     if (d3 >= 0.0f && d4 <= d3) {
@@ -80,10 +76,10 @@ inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
 
     const float vc = rounded_product(d1, d4) - rounded_product(d3, d2);
     if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
-        return along(a, ab, d1 / (d1 - d3));
+        return a + ab * (d1 / (d1 - d3));
     }
 
-    const Vector3 cp = difference(p, c);
+    const Vector3 cp = p - c;
     const float d5 = dot(ab, cp);
     const float d6 = dot(ac, cp);
     if (d6 >= 0.0f && d5 <= d6) {
@@ -92,16 +88,16 @@ inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
 
     const float vb = rounded_product(d5, d2) - rounded_product(d1, d6);
     if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
-        return along(a, ac, d2 / (d2 - d6));
+        return a + ac * (d2 / (d2 - d6));
     }
 
     const float va = rounded_product(d3, d6) - rounded_product(d5, d4);
     if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
-        return along(b, difference(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     }
 
     const float denom = 1.0f / ((va + vb) + vc);
-    return along(along(a, ab, rounded_product(vb, denom)), ac, rounded_product(vc, denom));
+    return (a + ab * rounded_product(vb, denom)) + ac * rounded_product(vc, denom);
 }
 
 /// The points p with dot(normal, p) + d == 0.
