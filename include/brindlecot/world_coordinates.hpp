@@ -32,26 +32,35 @@
 
 namespace brindlecot::position {
 
+/// An indoor cell, the first alternative of WorldCoordinates (WorldCoordinates::Indoor).
+struct IndoorCoordinates {
+    std::uint16_t cell = 0;  ///< The low 16 bits of an indoor landblock identifier.
+
+    /// Exact comparison of the cell.
+    friend constexpr bool operator==(const IndoorCoordinates&, const IndoorCoordinates&) = default;
+};
+
+/// Distances north and east and the height, the second alternative of WorldCoordinates
+/// (WorldCoordinates::Outdoor).
+struct OutdoorCoordinates {
+    float north = 0.0f;  ///< Distance north; negative: south.
+    float east = 0.0f;   ///< Distance east; negative: west.
+    float z = 0.0f;      ///< Height.
+
+    /// Exact comparison of the three floats.
+    friend constexpr bool operator==(const OutdoorCoordinates&,
+                                     const OutdoorCoordinates&) = default;
+};
+
 /// The numbers of a position as they are shown to people: an indoor cell, or distances
-/// north and east and a height.
+/// north and east and a height; indoor cell 0 by default.
+///
+/// The alternatives are defined outside the class: a nested class with member
+/// initializers does not count as default-constructible inside its enclosing class, and
+/// the variant would then not be either.
 struct WorldCoordinates {
-    /// An indoor cell.
-    struct Indoor {
-        std::uint16_t cell = 0;  ///< The low 16 bits of an indoor landblock identifier.
-
-        /// Exact comparison of the cell.
-        friend constexpr bool operator==(const Indoor&, const Indoor&) = default;
-    };
-
-    /// Distances north (negative: south) and east (negative: west), and the height.
-    struct Outdoor {
-        float north = 0.0f;  ///< Distance north; negative: south.
-        float east = 0.0f;   ///< Distance east; negative: west.
-        float z = 0.0f;      ///< Height.
-
-        /// Exact comparison of the three floats.
-        friend constexpr bool operator==(const Outdoor&, const Outdoor&) = default;
-    };
+    using Indoor = IndoorCoordinates;    ///< An indoor cell.
+    using Outdoor = OutdoorCoordinates;  ///< Distances north and east, and the height.
 
     std::variant<Indoor, Outdoor> value;  ///< Which of the two, and its numbers.
 
