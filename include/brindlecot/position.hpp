@@ -3,6 +3,8 @@
 // World positions: a landblock identifier (position/landblock.hpp) plus coordinates
 // local to that landblock.
 
+#include <brindlecot/detail/compiled_copies.hpp>
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/landblock.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
@@ -21,7 +23,11 @@ namespace brindlecot::position {
 ///
 /// Each axis maps to column/row floor(max(v, 0) / 24); values above 191.9999 (bits
 /// 0x433FFFF9, just below 192) land in 7, and NaN in 0.
-[[nodiscard]] constexpr std::uint16_t outdoor_cell(float x, float y) noexcept {
+BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr std::uint16_t outdoor_cell(float x,
+                                                                               float y) noexcept {
+    if (brindlecot::detail::use_compiled_copy()) {
+        return detail::compiled::outdoor_cell(x, y);
+    }
     return static_cast<std::uint16_t>(detail::cell_index(x) * 8 + detail::cell_index(y) + 1);
 }
 
@@ -30,8 +36,11 @@ struct GlobalXY {
     float x = 0.0f;  ///< East.
     float y = 0.0f;  ///< North.
 
-    /// Exact comparison of both floats.
-    friend constexpr bool operator==(const GlobalXY&, const GlobalXY&) = default;
+    /// Exact comparison of both floats (-0 equals +0, NaN equals nothing).
+    friend constexpr bool operator==(const GlobalXY& p, const GlobalXY& q) noexcept {
+        return brindlecot::detail::equal_floats(p.x, q.x) &&
+               brindlecot::detail::equal_floats(p.y, q.y);
+    }
 };
 
 /// Debug text such as `GlobalXY { x: 202, y: 404 }`, independent of the stream's state.
@@ -46,7 +55,10 @@ struct WorldPosition {
 
     /// Global plane coordinates of this position, for indoor and outdoor identifiers
     /// alike: column/row * 192 + local x/y.
-    [[nodiscard]] constexpr GlobalXY global_xy() const noexcept {
+    BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr GlobalXY global_xy() const noexcept {
+        if (brindlecot::detail::use_compiled_copy()) {
+            return detail::compiled::global_xy(*this);
+        }
         // The product is exact (at most 255 * 192) and rounded on its own before the sum.
         const auto origin = [](std::uint8_t landblock) noexcept {
             return math::detail::rounded_product(static_cast<float>(landblock), landblock_length);
@@ -57,7 +69,7 @@ struct WorldPosition {
 
     /// For an outdoor identifier, replaces the cell part (low 16 bits) with the cell of
     /// the local x and y; indoor and null identifiers are left alone.
-    constexpr void normalize_outdoor_cell() noexcept {
+    BRINDLECOT_DETAIL_FLOAT_ABI constexpr void normalize_outdoor_cell() noexcept {
         if (is_outdoor(landblock_id)) {
             landblock_id = (landblock_id & 0xFFFF0000u) | outdoor_cell(coords.x, coords.y);
         }
@@ -72,7 +84,11 @@ struct WorldPosition {
     /// NaN is never stepped or clamped. When neither axis could step the position is
     /// returned exactly as given, out-of-range coordinates included; otherwise the
     /// cell is recomputed (unless the identifier became 0). z and rotation never change.
-    [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock() const noexcept {
+    BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock()
+        const noexcept {
+        if (brindlecot::detail::use_compiled_copy()) {
+            return detail::compiled::rebucket_outdoor_landblock(*this);
+        }
         // Both tests, then one branch on the pair.
         const bool x_within = detail::within_landblock(coords.x);
         const bool y_within = detail::within_landblock(coords.y);

@@ -138,9 +138,9 @@ void write_coordinates(Sink& sink, const position::WorldCoordinates& coordinates
     }
     const auto& o = std::get<WorldCoordinates::Outdoor>(coordinates.value);
     detail::write_fixed(sink, detail::shown_magnitude(o.north, precision), precision);
-    sink.write(o.north >= 0.0f ? "N, " : "S, ");
+    sink.write(detail::not_negative(o.north) ? "N, " : "S, ");
     detail::write_fixed(sink, detail::shown_magnitude(o.east, precision), precision);
-    sink.write(o.east >= 0.0f ? "E, " : "W, ");
+    sink.write(detail::not_negative(o.east) ? "E, " : "W, ");
     detail::write_fixed(sink, o.z, 1);
     sink.write("Z");
 }

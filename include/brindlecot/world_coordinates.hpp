@@ -22,6 +22,7 @@
 // std::length_error (or std::bad_alloc when memory runs out). The text is the only
 // allocation. Indoor text ignores the precision.
 
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 
 #include <cstddef>
@@ -47,9 +48,13 @@ struct OutdoorCoordinates {
     float east = 0.0f;   ///< Distance east; negative: west.
     float z = 0.0f;      ///< Height.
 
-    /// Exact comparison of the three floats.
-    friend constexpr bool operator==(const OutdoorCoordinates&,
-                                     const OutdoorCoordinates&) = default;
+    /// Exact comparison of the three floats (-0 equals +0, NaN equals nothing).
+    friend constexpr bool operator==(const OutdoorCoordinates& p,
+                                     const OutdoorCoordinates& q) noexcept {
+        using brindlecot::detail::equal_floats;
+        return equal_floats(p.north, q.north) && equal_floats(p.east, q.east) &&
+               equal_floats(p.z, q.z);
+    }
 };
 
 /// The numbers of a position as they are shown to people: an indoor cell, or distances

@@ -27,6 +27,22 @@ math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcep
 
 }  // namespace
 
+namespace detail::compiled {
+
+std::uint16_t outdoor_cell(float x, float y) noexcept {
+    return position::outdoor_cell(x, y);
+}
+
+GlobalXY global_xy(const WorldPosition& p) noexcept {
+    return p.global_xy();
+}
+
+WorldPosition rebucket_outdoor_landblock(const WorldPosition& p) noexcept {
+    return p.rebucket_outdoor_landblock();
+}
+
+}  // namespace detail::compiled
+
 float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     const math::Vector3 d = separation(*this, other);
     if (math::length_squared(d) < same_place_squared) {

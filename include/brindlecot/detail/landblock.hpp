@@ -13,7 +13,7 @@ namespace brindlecot::position::detail {
 inline constexpr std::uint32_t max_landblock_byte = 0xFF;
 
 // Column or row (0-7) of one local coordinate.
-[[nodiscard]] constexpr std::uint32_t cell_index(float v) noexcept {
+BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr std::uint32_t cell_index(float v) noexcept {
     if (v > last_coordinate) {
         return 7;
     }
@@ -32,7 +32,8 @@ inline constexpr std::uint32_t max_landblock_byte = 0xFF;
 // Moves one axis into range: steps of 192 units while the landblock byte can follow,
 // then the clamp into [0, 191.9999]. NaN fails every test and passes through. Only
 // sums and a division here, so no product can be fused whatever the caller's flags.
-constexpr void settle_axis(float& v, std::uint32_t& landblock, bool& moved) noexcept {
+BRINDLECOT_DETAIL_FLOAT_ABI constexpr void settle_axis(float& v, std::uint32_t& landblock,
+                                                       bool& moved) noexcept {
     if (within_landblock(v)) {
         return;
     }

@@ -96,14 +96,27 @@ void write_hex(Sink& sink, std::uint32_t value) {
 inline constexpr float truncating_shift = std::bit_cast<float>(0xBD4CCCCDu);
 static_assert(truncating_shift == -0.05f);
 
-// The magnitude shown for north or east. Only a sum, so no caller's flags can fuse it.
+// The coordinate text's float steps work on the bits wherever they can, so that they
+// mean the same under any float flags of the including code: a single sum is all that is
+// left to the float unit, and no flag can change one sum.
+
+// value >= 0: +0 up to +inf, and -0.
+[[nodiscard]] constexpr bool not_negative(float value) noexcept {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return bits <= 0x7F800000u || bits == 0x80000000u;
+}
+
+// The magnitude shown for north or east: |value|, at precision 1 lowered by 0.05 and
+// floored at 0. NaN stays NaN.
 [[nodiscard]] inline float shown_magnitude(float value, std::size_t precision) noexcept {
     const float magnitude = std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu);
     if (precision != 1) {
         return magnitude;
     }
     const float lowered = magnitude + truncating_shift;
-    return lowered < 0.0f ? 0.0f : lowered;  // NaN stays NaN
+    // lowered < 0: below -0 and not NaN, as bits.
+    const auto bits = std::bit_cast<std::uint32_t>(lowered);
+    return bits > 0x80000000u && bits <= 0xFF800000u ? 0.0f : lowered;
 }
 
 }  // namespace brindlecot::text::detail

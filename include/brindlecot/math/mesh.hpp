@@ -8,6 +8,7 @@
 // query tests them. The path (AVX-512, AVX2 or portable) is chosen once, when the
 // program first asks, from the features of the CPU it runs on.
 
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 
 #include <brindlecot/math/triangle.hpp>
@@ -30,7 +31,10 @@ struct MeshHit {
     float distance_squared = 0.0f;
 
     /// Exact comparison of the three fields.
-    friend constexpr bool operator==(const MeshHit&, const MeshHit&) = default;
+    friend constexpr bool operator==(const MeshHit& g, const MeshHit& h) noexcept {
+        return g.index == h.index && g.point == h.point &&
+               brindlecot::detail::equal_floats(g.distance_squared, h.distance_squared);
+    }
 };
 
 /// The nearest triangle to p and its closest point; none for an empty mesh.

@@ -13,6 +13,7 @@
 // rounded functions and are the same on every platform.
 
 #include <brindlecot/config.hpp>
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 
 #include <bit>
@@ -53,8 +54,12 @@ struct Quaternion {
     /// then depends on rounding.
     [[nodiscard]] float to_heading() const noexcept;
 
-    /// Exact comparison of the four floats.
-    friend constexpr bool operator==(const Quaternion&, const Quaternion&) = default;
+    /// Exact comparison of the four floats (-0 equals +0, NaN equals nothing).
+    friend constexpr bool operator==(const Quaternion& p, const Quaternion& q) noexcept {
+        using brindlecot::detail::equal_floats;
+        return equal_floats(p.w, q.w) && equal_floats(p.x, q.x) && equal_floats(p.y, q.y) &&
+               equal_floats(p.z, q.z);
+    }
 };
 
 /// Debug text such as `Quaternion { w: 1, x: 0, y: 0, z: 0 }`.

@@ -2,6 +2,8 @@
 #pragma once
 // Triangles: the closest point, the plane, containment and height seen from above.
 
+#include <brindlecot/detail/compiled_copies.hpp>
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
 #include <brindlecot/math/vector.hpp>
@@ -31,7 +33,8 @@ struct Triangle {
     /// the triangle (0, 0, 0), (1, 1, 0), (1, -1, 0). Degenerate triangles are not
     /// guarded: all-equal vertices give a; collinear distinct vertices give the nearest
     /// point of their segment; a == b with c apart gives NaN for points beyond a towards c.
-    [[nodiscard]] Vector3 closest_point(const Vector3& p) const noexcept;
+    BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] Vector3 closest_point(
+        const Vector3& p) const noexcept;
 
     /// Whether (x, y) lies in the triangle seen from above, edges and vertices included.
     ///
@@ -57,6 +60,9 @@ struct Triangle {
 // the Voronoi region of p, from the six dot products d1..d6 and the three barycentric
 // determinants va, vb, vc.
 inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
+    if (brindlecot::detail::use_compiled_copy()) {
+        return detail::compiled::closest_point(*this, p);
+    }
     using detail::rounded_product;
     const Vector3 ab = b - a;
     const Vector3 ac = c - a;
@@ -106,7 +112,9 @@ struct Plane {
     float d = 0.0f;    ///< Offset from the origin along the normal, negated.
 
     /// Exact comparison of the normal and the offset.
-    friend constexpr bool operator==(const Plane&, const Plane&) = default;
+    friend constexpr bool operator==(const Plane& p, const Plane& q) noexcept {
+        return p.normal == q.normal && brindlecot::detail::equal_floats(p.d, q.d);
+    }
 };
 
 /// The plane through the triangle's vertices, its normal along (b - a) x (c - a); none
