@@ -14,41 +14,6 @@ namespace brindlecot::bench {
 namespace {
 
 using math::Quaternion;
-using math::Triangle;
-using math::Vector3;
-
-struct ClosestPointCase {
-    Triangle triangle;
-    Vector3 p;
-};
-
-// Random triangles and points, kept so that each of the seven regions answers for an
-// equal share, then shuffled.
-const std::vector<ClosestPointCase>& closest_point_cases() {
-    static const std::vector<ClosestPointCase> cases = [] {
-        auto random = seeded_generator(1);
-        const auto point = [&](float extent) {
-            return Vector3{uniform(random, -extent, extent), uniform(random, -extent, extent),
-                           uniform(random, -extent, extent)};
-        };
-        constexpr std::size_t per_region = input_count / 7 + 1;
-        std::array<std::size_t, 8> found{};
-        std::vector<ClosestPointCase> out;
-        while (out.size() < 7 * per_region) {
-            const ClosestPointCase c{{point(10.0f), point(10.0f), point(10.0f)}, point(14.0f)};
-            int region = 0;
-            closest_point_by_hand<true>(c.triangle, c.p, &region);
-            if (found[static_cast<std::size_t>(region)] < per_region) {
-                ++found[static_cast<std::size_t>(region)];
-                out.push_back(c);
-            }
-        }
-        std::shuffle(out.begin(), out.end(), random);
-        out.resize(input_count);
-        return out;
-    }();
-    return cases;
-}
 
 void closest_point_library(benchmark::State& state) {
     const auto& cases = closest_point_cases();

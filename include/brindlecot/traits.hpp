@@ -4,8 +4,8 @@
 
 #include <brindlecot/detail/float_evaluation.hpp>
 
+#include <brindlecot/detail/dedupe_in_place.hpp>
 #include <brindlecot/detail/dedupe_key.hpp>
-#include <brindlecot/detail/key_set.hpp>
 
 #include <concepts>
 #include <cstddef>
@@ -45,38 +45,28 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 /// duplicate is destroyed as soon as it is found. If anything throws (`dedupe_key`, the
 /// key's hash, a move, or the key set's growth), the exception propagates and every
 /// event is destroyed with the input list, each exactly once.
-// clang-format off
-template <DedupeKeyed E>
-    requires std::movable<E>
-// clang-format on
+///
+/// An event type that lacks what this needs is refused with one line that says what is
+/// missing.
+template <class E>
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
-    // One backward pass: the first event met for a key is its latest and is kept, later
-    // ones met for the same key are duplicates. Each keyed event costs one set look-up
-    // that inserts the key if it is new. Integer keys go into a flat table, other keys
-    // into a std::unordered_set (detail/key_set.hpp); the results are the same. A
-    // duplicate found in the flat table costs its look-up and nothing more: the list is
-    // not written to. The pass moves each kept event down to the back of the events kept
-    // so far; then the kept events move to the front and the rest of the list is cut off.
-    detail::KeySet<dedupe_key_t<E>> seen(events.size());
-    auto lookup = seen.lookup();
-    // [kept, end) holds the events kept so far, in input order; the slots between the
-    // current event and `kept` hold only moved-from events.
-    E* const first = events.data();
-    E* kept = first + events.size();
-    for (E* event = kept; event != first;) {
-        --event;
-        const bool keep = seen.keeps(event->dedupe_key(), lookup);
-        if (keep) {
-            if (--kept != event) {
-                *kept = std::move(*event);
-            }
-        } else {
-            // Its value ends here; the moved-from shell goes with the list's front.
-            [[maybe_unused]] const E duplicate = std::move(*event);
-        }
+    constexpr bool keyed = requires {
+        typename dedupe_key_t<E>;
+    };
+    static_assert(keyed,
+                  "dedupe_events: the event type needs a member `dedupe_key() const` that "
+                  "returns std::optional<K>");
+    if constexpr (keyed) {
+        static_assert(HashableKey<dedupe_key_t<E>>,
+                      "dedupe_events: the key type K of `std::optional<K> dedupe_key() const` "
+                      "needs std::hash<K> and == (and must be movable)");
     }
-    events.erase(events.begin(), events.begin() + (kept - first));
-    return events;
+    static_assert(std::movable<E>, "dedupe_events: the event type must be movable");
+    if constexpr (DedupeKeyed<E> && std::movable<E>) {
+        return detail::dedupe_in_place<dedupe_key_t<E>>(std::move(events));
+    } else {
+        return events;
+    }
 }
 
 }  // namespace brindlecot::traits
