@@ -298,7 +298,8 @@ int main(int argc, char** argv) {
     Bits random;
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t id =
-            i % 2 == 0 ? (random.next() & 0xFFFF0000u) | (1 + i % 64) : random.next();
+            i % 2 == 0 ? (random.next() & 0xFFFF0000u) | static_cast<std::uint32_t>(1 + i % 64)
+                       : random.next();
         print_landblock_steps({id, {random.any(), random.any(), random.any()}});
         print_vector("closest any",
                      brindlecot::math::Triangle{
