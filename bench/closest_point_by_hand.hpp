@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Triangle::closest_point written out by hand: the baseline of the closest-point
-// benchmarks, and the region classifier that picks their inputs.
+// benchmarks, the region classifier that picks their inputs, and those inputs.
+
+#include "inputs.hpp"
 
 #include <brindlecot/math.hpp>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace brindlecot::bench {
 
@@ -64,6 +70,39 @@ inline math::Vector3 closest_point_by_hand(const math::Triangle& t, const math::
     const float v = vb * denom;
     const float w = vc * denom;
     return {(t.a.x + abx * v) + acx * w, (t.a.y + aby * v) + acy * w, (t.a.z + abz * v) + acz * w};
+}
+
+struct ClosestPointCase {
+    math::Triangle triangle;
+    math::Vector3 p;
+};
+
+// Random triangles and points, kept so that each of the seven regions answers for an
+// equal share, then shuffled.
+inline const std::vector<ClosestPointCase>& closest_point_cases() {
+    static const std::vector<ClosestPointCase> cases = [] {
+        auto random = seeded_generator(1);
+        const auto point = [&](float extent) {
+            return math::Vector3{uniform(random, -extent, extent), uniform(random, -extent, extent),
+                                 uniform(random, -extent, extent)};
+        };
+        constexpr std::size_t per_region = input_count / 7 + 1;
+        std::array<std::size_t, 8> found{};
+        std::vector<ClosestPointCase> out;
+        while (out.size() < 7 * per_region) {
+            const ClosestPointCase c{{point(10.0f), point(10.0f), point(10.0f)}, point(14.0f)};
+            int region = 0;
+            closest_point_by_hand<true>(c.triangle, c.p, &region);
+            if (found[static_cast<std::size_t>(region)] < per_region) {
+                ++found[static_cast<std::size_t>(region)];
+                out.push_back(c);
+            }
+        }
+        std::shuffle(out.begin(), out.end(), random);
+        out.resize(input_count);
+        return out;
+    }();
+    return cases;
 }
 
 }  // namespace brindlecot::bench

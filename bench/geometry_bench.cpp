@@ -9,47 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>  // ::sincosf, a GNU extension declared with the C functions
-#include <numbers>
 
 namespace brindlecot::bench {
 namespace {
 
 using math::Quaternion;
-using math::Triangle;
-using math::Vector3;
-
-struct ClosestPointCase {
-    Triangle triangle;
-    Vector3 p;
-};
-
-// Random triangles and points, kept so that each of the seven regions answers for an
-// equal share, then shuffled.
-const std::vector<ClosestPointCase>& closest_point_cases() {
-    static const std::vector<ClosestPointCase> cases = [] {
-        auto random = seeded_generator(1);
-        const auto point = [&](float extent) {
-            return Vector3{uniform(random, -extent, extent), uniform(random, -extent, extent),
-                           uniform(random, -extent, extent)};
-        };
-        constexpr std::size_t per_region = input_count / 7 + 1;
-        std::array<std::size_t, 8> found{};
-        std::vector<ClosestPointCase> out;
-        while (out.size() < 7 * per_region) {
-            const ClosestPointCase c{{point(10.0f), point(10.0f), point(10.0f)}, point(14.0f)};
-            int region = 0;
-            closest_point_by_hand<true>(c.triangle, c.p, &region);
-            if (found[static_cast<std::size_t>(region)] < per_region) {
-                ++found[static_cast<std::size_t>(region)];
-                out.push_back(c);
-            }
-        }
-        std::shuffle(out.begin(), out.end(), random);
-        out.resize(input_count);
-        return out;
-    }();
-    return cases;
-}
 
 void closest_point_library(benchmark::State& state) {
     const auto& cases = closest_point_cases();
@@ -71,21 +35,6 @@ void closest_point_baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(closest_point_baseline)->Name("closest_point/baseline");
-
-// Headings over several turns either way, so every quadrant and both signs of the
-// cosine come up.
-const std::vector<float>& headings() {
-    static const std::vector<float> values = [] {
-        auto random = seeded_generator(2);
-        std::vector<float> out(input_count);
-        for (float& h : out) {
-            h = uniform(random, -4.0f * std::numbers::pi_v<float>,
-                        8.0f * std::numbers::pi_v<float>);
-        }
-        return out;
-    }();
-    return values;
-}
 
 void heading_round_trip_library(benchmark::State& state) {
     const auto& values = headings();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -35,6 +36,21 @@ inline constexpr std::size_t input_count = 4096;
 
 [[nodiscard]] inline float uniform(std::mt19937& random, float low, float high) {
     return std::uniform_real_distribution<float>{low, high}(random);
+}
+
+// Headings over several turns either way, so every quadrant and both signs of the
+// cosine come up.
+[[nodiscard]] inline const std::vector<float>& headings() {
+    static const std::vector<float> values = [] {
+        auto random = seeded_generator(2);
+        std::vector<float> out(input_count);
+        for (float& h : out) {
+            h = uniform(random, -4.0f * std::numbers::pi_v<float>,
+                        8.0f * std::numbers::pi_v<float>);
+        }
+        return out;
+    }();
+    return values;
 }
 
 // Counts the allocations its thread makes while it lives, and the bytes they asked for,

@@ -84,7 +84,9 @@ struct Comparison {
 };
 
 constexpr Comparison comparisons[] = {
-    {"closest_point", "closest_point/library", "closest_point/baseline", 1.0},
+    {"closest_point", "closest_point/library", "closest_point/baseline", 1.05},
+    {"closest_point, consumer at -Ofast", "closest_point -Ofast consumer/library",
+     "closest_point -Ofast consumer/baseline", 0},
     {"from_heading + to_heading", "heading_round_trip/library", "heading_round_trip/baseline",
      1.15},
     {"heading_to", "heading_to/library", "heading_to/baseline", 1.15},

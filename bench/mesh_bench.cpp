@@ -116,7 +116,7 @@ void mesh_baseline(benchmark::State& state) {
         float best_distance = 0.0f;
         for (std::size_t i = 0; i < triangles.size(); ++i) {
             const Vector3 q = triangles[i].closest_point(p);
-            const float d = math::distance_squared(q, p);
+            const float d = length_squared(q - p);
             if (i == 0 || d < best_distance) {
                 best = i;
                 best_distance = d;

@@ -9,27 +9,12 @@
 #include <brindlecot/math.hpp>
 
 #include <cmath>  // ::sincosf, a GNU extension declared with the C functions
-#include <numbers>
 #include <vector>
 
 namespace brindlecot::bench {
 namespace {
 
 namespace cr = math::correctly_rounded;
-
-// Headings over several turns either way, as the round trip's other benchmarks use.
-const std::vector<float>& headings() {
-    static const std::vector<float> values = [] {
-        auto random = seeded_generator(2);
-        std::vector<float> out(input_count);
-        for (float& h : out) {
-            h = uniform(random, -4.0f * std::numbers::pi_v<float>,
-                        8.0f * std::numbers::pi_v<float>);
-        }
-        return out;
-    }();
-    return values;
-}
 
 // The rotation's (sin, cos) of a heading's half angle, and the yaw read back from them:
 // the two calls of the round trip, with the C library or the portable functions.

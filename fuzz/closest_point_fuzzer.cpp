@@ -181,7 +181,7 @@ void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
     std::optional<MeshHit> nearest;
     for (std::size_t i = 0; i < mesh.size(); ++i) {
         expected.push_back(mesh[i].closest_point(p));
-        const float d = brindlecot::math::distance_squared(expected[i], p);
+        const float d = length_squared(expected[i] - p);
         if (!nearest || d < nearest->distance_squared ||
             (std::isnan(nearest->distance_squared) && !std::isnan(d))) {
             nearest = MeshHit{i, expected[i], d};

@@ -2,7 +2,7 @@
 #pragma once
 // Everything of brindlecot_common.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <brindlecot/guid.hpp>
 #include <brindlecot/math.hpp>

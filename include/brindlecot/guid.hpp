@@ -2,9 +2,8 @@
 #pragma once
 // Object identifiers: 32-bit values shown as "0x" and eight upper-case hex digits.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
-#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -15,37 +14,26 @@
 
 namespace brindlecot::guid {
 
-// A 32-bit object identifier. Identifiers compare and order by their value.
+/// A 32-bit object identifier; identifiers compare and order by their value.
 struct Guid {
-    std::uint32_t value = 0;
+    std::uint32_t value = 0;  ///< The identifier.
 
+    /// Equal values.
     friend constexpr bool operator==(Guid, Guid) = default;
+    /// Ordered by value.
     // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted <=>
     friend constexpr std::strong_ordering operator<=>(Guid, Guid) = default;
 };
 
-// The identifier text "0x" followed by eight upper-case hexadecimal digits, zero-padded.
-// Shared by every debug text that shows a 32-bit identifier.
-[[nodiscard]] constexpr std::array<char, 10> hex_text(std::uint32_t value) noexcept {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<char, 10> text{'0', 'x'};
-    for (std::size_t i = 9; i >= 2; --i) {
-        text[i] = digits[value & 0xFu];
-        value >>= 4;
-    }
-    return text;
-}
-
-// Writes `hex_text(value)` unformatted: the stream's width, fill and base do not apply.
-std::ostream& write_hex_text(std::ostream& os, std::uint32_t value);
-
-// Debug text: "0x" and eight upper-case hexadecimal digits, e.g. 0x0000002A.
+/// Debug text: "0x" and eight upper-case hexadecimal digits, e.g. 0x0000002A, whatever
+/// the stream's width, fill and base.
 std::ostream& operator<<(std::ostream& os, Guid guid);
 
-// Reads an identifier back from its text: "0x" or "0X" followed by one to eight
-// hexadecimal digits in either case, and nothing else. Leading zeros count towards the
-// eight digits. Every other text (no digits, more than eight, signs, spaces, any other
-// character before, between or after) has no identifier.
+/// Reads an identifier back from its text: "0x" or "0X" followed by one to eight
+/// hexadecimal digits in either case, and nothing else.
+///
+/// Leading zeros count towards the eight digits. Every other text (no digits, more than
+/// eight, signs, spaces, any other character before, between or after) has no identifier.
 [[nodiscard]] constexpr std::optional<Guid> parse_guid(std::string_view text) noexcept {
     constexpr std::size_t prefix_size = 2;
     constexpr std::size_t max_digits = 8;
@@ -72,9 +60,10 @@ std::ostream& operator<<(std::ostream& os, Guid guid);
 
 }  // namespace brindlecot::guid
 
-// Hashes an identifier as its value, so identifiers can key unordered containers.
+/// Hashes an identifier as its value, so identifiers can key unordered containers.
 template <>
 struct std::hash<brindlecot::guid::Guid> {
+    /// The hash of the value.
     [[nodiscard]] std::size_t operator()(brindlecot::guid::Guid guid) const noexcept {
         return std::hash<std::uint32_t>{}(guid.value);
     }

@@ -2,7 +2,7 @@
 #pragma once
 // Wrapping sequence-number order.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <concepts>
 #include <cstdint>

@@ -2,9 +2,10 @@
 #pragma once
 // Event de-duplication: reducing a list of events to the latest event per key.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
-#include <brindlecot/traits/key_set.hpp>
+#include <brindlecot/detail/dedupe_in_place.hpp>
+#include <brindlecot/detail/dedupe_key.hpp>
 
 #include <concepts>
 #include <cstddef>
@@ -16,19 +17,8 @@
 
 namespace brindlecot::traits {
 
-namespace detail {
-
-template <class T>
-struct optional_value {};
-template <class T>
-struct optional_value<std::optional<T>> {
-    using type = T;
-};
-
-}  // namespace detail
-
 // clang-format off
-// A key `std::unordered_set` can hold: movable, compared with ==, hashed by `std::hash`.
+/// A key `std::unordered_set` can hold: movable, compared with ==, hashed by `std::hash`.
 template <class K>
 concept HashableKey = std::move_constructible<K> && std::equality_comparable<K> &&
                       std::default_initializable<std::hash<K>> &&
@@ -36,58 +26,47 @@ concept HashableKey = std::move_constructible<K> && std::equality_comparable<K> 
                           { hash(key) } -> std::convertible_to<std::size_t>;
                       };
 
-// The key type of an event type: K where `dedupe_key()` returns std::optional<K>.
+/// The key type of an event type: K where `dedupe_key()` returns std::optional<K>.
 template <class E>
 using dedupe_key_t = typename detail::optional_value<
     std::remove_cvref_t<decltype(std::declval<const E&>().dedupe_key())>>::type;
 
-// An event type that says which thing, if any, an event is about: `dedupe_key() const`
-// returns the thing's key, or no key for an event that is about no particular thing.
+/// An event type that says which thing, if any, an event is about: `dedupe_key() const`
+/// returns the thing's key, or no key for an event that is about no particular thing.
 template <class E>
 concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedupe_key_t<E>>;
 // clang-format on
 
-// Keeps the latest event of each key and every event without a key, in input order.
-//
-// One backward pass: the first event met for a key is its latest and is kept, later
-// ones met for the same key are duplicates. Each keyed event costs one set look-up that
-// inserts the key if it is new. Integer keys go into a flat table, other keys into a
-// std::unordered_set (key_set.hpp); the results are the same. A duplicate found in the
-// flat table costs its look-up and nothing more: the list is not written to.
-//
-// The input list becomes the result: the pass moves each kept event down to the back
-// of the events kept so far, then the kept events move to the front and the rest of
-// the list is cut off. So the only allocation is the key set, which grows with the
-// distinct keys met, never with the length of the list; short lists allocate nothing.
-// Events are moved, never copied, so move-only event types work. A duplicate is
-// destroyed as soon as it is found. If anything throws (`dedupe_key`, the key's hash,
-// a move, or the key set's growth), the exception propagates and every event is
-// destroyed with the input list, each exactly once.
-// clang-format off
-template <DedupeKeyed E>
-    requires std::movable<E>
-// clang-format on
+/// Keeps the latest event of each key and every event without a key, in input order.
+///
+/// The input list becomes the result, so the only allocation is the set of keys, which
+/// grows with the distinct keys met, never with the length of the list; short lists
+/// allocate nothing. Events are moved, never copied, so move-only event types work. A
+/// duplicate is destroyed as soon as it is found. If anything throws (`dedupe_key`, the
+/// key's hash, a move, or the key set's growth), the exception propagates and every
+/// event is destroyed with the input list, each exactly once.
+///
+/// An event type that lacks what this needs is refused with one line that says what is
+/// missing.
+template <class E>
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
-    detail::KeySet<dedupe_key_t<E>> seen(events.size());
-    auto lookup = seen.lookup();
-    // [kept, end) holds the events kept so far, in input order; the slots between the
-    // current event and `kept` hold only moved-from events.
-    E* const first = events.data();
-    E* kept = first + events.size();
-    for (E* event = kept; event != first;) {
-        --event;
-        const bool keep = seen.keeps(event->dedupe_key(), lookup);
-        if (keep) {
-            if (--kept != event) {
-                *kept = std::move(*event);
-            }
-        } else {
-            // Its value ends here; the moved-from shell goes with the list's front.
-            [[maybe_unused]] const E duplicate = std::move(*event);
-        }
+    constexpr bool keyed = requires {
+        typename dedupe_key_t<E>;
+    };
+    static_assert(keyed,
+                  "dedupe_events: the event type needs a member `dedupe_key() const` that "
+                  "returns std::optional<K>");
+    if constexpr (keyed) {
+        static_assert(HashableKey<dedupe_key_t<E>>,
+                      "dedupe_events: the key type K of `std::optional<K> dedupe_key() const` "
+                      "needs std::hash<K> and == (and must be movable)");
     }
-    events.erase(events.begin(), events.begin() + (kept - first));
-    return events;
+    static_assert(std::movable<E>, "dedupe_events: the event type must be movable");
+    if constexpr (DedupeKeyed<E> && std::movable<E>) {
+        return detail::dedupe_in_place<dedupe_key_t<E>>(std::move(events));
+    } else {
+        return events;
+    }
 }
 
 }  // namespace brindlecot::traits

@@ -22,7 +22,8 @@
 // std::length_error (or std::bad_alloc when memory runs out). The text is the only
 // allocation. Indoor text ignores the precision.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_equality.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,36 +33,54 @@
 
 namespace brindlecot::position {
 
+/// An indoor cell, the first alternative of WorldCoordinates (WorldCoordinates::Indoor).
+struct IndoorCoordinates {
+    std::uint16_t cell = 0;  ///< The low 16 bits of an indoor landblock identifier.
+
+    /// Exact comparison of the cell.
+    friend constexpr bool operator==(const IndoorCoordinates&, const IndoorCoordinates&) = default;
+};
+
+/// Distances north and east and the height, the second alternative of WorldCoordinates
+/// (WorldCoordinates::Outdoor).
+struct OutdoorCoordinates {
+    float north = 0.0f;  ///< Distance north; negative: south.
+    float east = 0.0f;   ///< Distance east; negative: west.
+    float z = 0.0f;      ///< Height.
+
+    /// Exact comparison of the three floats (-0 equals +0, NaN equals nothing).
+    friend constexpr bool operator==(const OutdoorCoordinates& p,
+                                     const OutdoorCoordinates& q) noexcept {
+        using brindlecot::detail::equal_floats;
+        return equal_floats(p.north, q.north) && equal_floats(p.east, q.east) &&
+               equal_floats(p.z, q.z);
+    }
+};
+
+/// The numbers of a position as they are shown to people: an indoor cell, or distances
+/// north and east and a height; indoor cell 0 by default.
+///
+/// The alternatives are defined outside the class: a nested class with member
+/// initializers does not count as default-constructible inside its enclosing class, and
+/// the variant would then not be either.
 struct WorldCoordinates {
-    struct Indoor {
-        std::uint16_t cell = 0;
+    using Indoor = IndoorCoordinates;    ///< An indoor cell.
+    using Outdoor = OutdoorCoordinates;  ///< Distances north and east, and the height.
 
-        friend constexpr bool operator==(const Indoor&, const Indoor&) = default;
-    };
+    std::variant<Indoor, Outdoor> value;  ///< Which of the two, and its numbers.
 
-    // Distances north (negative: south) and east (negative: west), and the height.
-    struct Outdoor {
-        float north = 0.0f;
-        float east = 0.0f;
-        float z = 0.0f;
-
-        friend constexpr bool operator==(const Outdoor&, const Outdoor&) = default;
-    };
-
-    std::variant<Indoor, Outdoor> value;
-
-    // The text with `precision` decimals for north and east.
+    /// The text with `precision` decimals for north and east.
     [[nodiscard]] std::string to_string_with_precision(std::size_t precision) const;
 
-    // The ordinary text: precision 1.
+    /// The ordinary text: precision 1.
     [[nodiscard]] std::string to_string() const;
 
-    // Exact comparison of the alternative and its fields.
+    /// Exact comparison of the alternative and its fields.
     friend bool operator==(const WorldCoordinates&, const WorldCoordinates&) = default;
 };
 
-// Writes `to_string()` unformatted: the stream's width, fill, precision, flags and
-// locale do not apply.
+/// Writes `to_string()` unformatted: the stream's width, fill, precision, flags and
+/// locale do not apply.
 std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates);
 
 }  // namespace brindlecot::position

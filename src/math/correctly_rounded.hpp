@@ -12,7 +12,7 @@
 // rounds that. The two steps are also offered separately, for the tests and tools that
 // prove both.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <optional>
 

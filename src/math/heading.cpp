@@ -1,28 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "math/heading.hpp"
-
 #include "math/correctly_rounded.hpp"
 
-#include <brindlecot/math.hpp>
+#include <brindlecot/config.hpp>
+#include <brindlecot/detail/heading.hpp>
+#include <brindlecot/math/quaternion.hpp>
 
 #include <cmath>  // ::sincosf, a GNU extension, where BRINDLECOT_HAVE_SINCOSF says so
 
 namespace brindlecot::math {
 
-#if BRINDLECOT_PORTABLE_MATH
+namespace detail {
 
 HalfAngle heading_sin_cos(float half) noexcept {
-    const correctly_rounded::SineCosine result = correctly_rounded::sin_cos(half);
-    return {result.sin, result.cos};
-}
-
-float heading_atan2(float y, float x) noexcept {
-    return correctly_rounded::atan2(y, x);
-}
-
-#else
-
-HalfAngle heading_sin_cos(float half) noexcept {
+    if constexpr (portable_math) {
+        const correctly_rounded::SineCosine result = correctly_rounded::sin_cos(half);
+        return {result.sin, result.cos};
+    }
     HalfAngle result{};
 #if BRINDLECOT_HAVE_SINCOSF
     ::sincosf(half, &result.sin, &result.cos);
@@ -35,10 +28,11 @@ HalfAngle heading_sin_cos(float half) noexcept {
 }
 
 float heading_atan2(float y, float x) noexcept {
+    if constexpr (portable_math) {
+        return correctly_rounded::atan2(y, x);
+    }
     return std::atan2(y, x);
 }
-
-#endif
 
 float heading_from_yaw(float yaw) noexcept {
     float degrees = 450.0f - yaw * radians_to_degrees;
@@ -49,10 +43,12 @@ float heading_from_yaw(float yaw) noexcept {
     return degrees * degrees_to_radians;
 }
 
+}  // namespace detail
+
 Quaternion Quaternion::from_heading(float heading) noexcept {
     const float yaw = 450.0f - heading * radians_to_degrees;  // degrees, not reduced
     const float half = yaw * degrees_to_radians * 0.5f;
-    auto [s, c] = heading_sin_cos(half);
+    auto [s, c] = detail::heading_sin_cos(half);
     if (c < 0.0f) {
         c = -c;
         s = -s;
@@ -63,8 +59,9 @@ Quaternion Quaternion::from_heading(float heading) noexcept {
 float Quaternion::to_heading() const noexcept {
     // With x = y = +0 the extra terms are +0: subtracting +0 keeps the sign of a zero
     // numerator, and adding +0 to a square changes nothing.
-    const float yaw = heading_atan2((w + w) * z - (x + x) * y, 1.0f - ((x + x) * x + (z + z) * z));
-    return heading_from_yaw(yaw);
+    const float yaw =
+        detail::heading_atan2((w + w) * z - (x + x) * y, 1.0f - ((x + x) * x + (z + z) * z));
+    return detail::heading_from_yaw(yaw);
 }
 
 }  // namespace brindlecot::math

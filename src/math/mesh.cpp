@@ -206,7 +206,7 @@ std::optional<MeshHit> nearest(const Kernels* kernels, const Mesh& mesh, std::si
         }
     } else {
         for (std::size_t i = whole; i < count; ++i) {
-            best.consider_next(distance_squared(mesh[i].closest_point(p), p), i);
+            best.consider_next(length_squared(mesh[i].closest_point(p) - p), i);
         }
     }
     if (!best.found) {
@@ -215,7 +215,7 @@ std::optional<MeshHit> nearest(const Kernels* kernels, const Mesh& mesh, std::si
     // The winner's point and distance once more, the scalar way, so that a NaN comes
     // out as the scalar query makes it.
     const Vector3 point = mesh[best.index].closest_point(p);
-    return MeshHit{best.index, point, distance_squared(point, p)};
+    return MeshHit{best.index, point, length_squared(point - p)};
 }
 
 template <class Mesh>

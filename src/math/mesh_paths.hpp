@@ -14,7 +14,7 @@
 // everything else (filling up a last step, the choice among lanes, the CPU test)
 // happens here and in mesh.cpp.
 
-#include <brindlecot/math.hpp>
+#include <brindlecot/math/mesh.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/math.hpp>
+#include <brindlecot/math/triangle.hpp>
 
 #include <cmath>
 
 namespace brindlecot::math {
 namespace {
-
-using detail::difference;
-using detail::dot;
-
-Vector3 cross(const Vector3& u, const Vector3& v) noexcept {
-    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
 
 // Twice the signed area of (from, to, (x, y)) seen from above: positive when the point
 // lies to the left of the edge from -> to.
@@ -54,17 +47,18 @@ std::optional<float> Triangle::z_at_xy(float x, float y) const noexcept {
 }
 
 std::optional<Plane> plane_from_triangle(const Triangle& t) noexcept {
-    const Vector3 ab = difference(t.b, t.a);
-    const Vector3 ac = difference(t.c, t.a);
+    const Vector3 ab = t.b - t.a;
+    const Vector3 ac = t.c - t.a;
     const Vector3 n = cross(ab, ac);
-    const float doubled_area = std::sqrt(dot(n, n));
-    const Vector3 bc = difference(t.c, t.b);
-    const float longest_squared = std::fmax(std::fmax(dot(ab, ab), dot(ac, ac)), dot(bc, bc));
+    const float doubled_area = length(n);
+    const Vector3 bc = t.c - t.b;
+    const float longest_squared =
+        std::fmax(std::fmax(length_squared(ab), length_squared(ac)), length_squared(bc));
     // Negated so that NaN counts as degenerate.
     if (!(doubled_area > degenerate_area_ratio * longest_squared)) {
         return std::nullopt;
     }
-    const Vector3 normal{n.x / doubled_area, n.y / doubled_area, n.z / doubled_area};
+    const Vector3 normal = n / doubled_area;
     // Subtracted from +0 so that a plane through the origin has d = +0, not -0.
     return Plane{normal, 0.0f - dot(normal, t.a)};
 }

@@ -28,9 +28,7 @@ inline constexpr float coordinate_tolerance = 1e-3f;
 struct Id {
     std::uint32_t value;
     friend constexpr bool operator==(Id, Id) = default;
-    friend std::ostream& operator<<(std::ostream& os, Id id) {
-        return guid::write_hex_text(os, id.value);
-    }
+    friend std::ostream& operator<<(std::ostream& os, Id id) { return os << guid::Guid{id.value}; }
 };
 
 BRINDLECOT_CHECK(test_distance_between_adjacent_cells) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <brindlecot/detail/heading.hpp>
 #include <brindlecot/position.hpp>
-
-#include "math/heading.hpp"
-#include "text/stream_text.hpp"
 
 #include <bit>
 #include <cmath>
@@ -18,41 +16,45 @@ static_assert(same_place_squared == 1e-6f);
 // The separation from p to q in one frame: local coordinates under equal identifiers,
 // global plane coordinates otherwise.
 math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcept {
-    const float dz = q.coords.z - p.coords.z;
     if (p.landblock_id == q.landblock_id) {
-        return {q.coords.x - p.coords.x, q.coords.y - p.coords.y, dz};
+        return q.coords - p.coords;
     }
+    const float dz = q.coords.z - p.coords.z;
     const GlobalXY from = p.global_xy();
     const GlobalXY to = q.global_xy();
     return {to.x - from.x, to.y - from.y, dz};
 }
 
-float squared_length(const math::Vector3& v) noexcept {
-    return v.x * v.x + v.y * v.y + v.z * v.z;
+}  // namespace
+
+namespace detail::compiled {
+
+std::uint16_t outdoor_cell(float x, float y) noexcept {
+    return position::outdoor_cell(x, y);
 }
 
-}  // namespace
+GlobalXY global_xy(const WorldPosition& p) noexcept {
+    return p.global_xy();
+}
+
+WorldPosition rebucket_outdoor_landblock(const WorldPosition& p) noexcept {
+    return p.rebucket_outdoor_landblock();
+}
+
+}  // namespace detail::compiled
 
 float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     const math::Vector3 d = separation(*this, other);
-    if (squared_length(d) < same_place_squared) {
+    if (math::length_squared(d) < same_place_squared) {
         return 0.0f;
     }
     // atan2f(-dx, dy) * -57.29578 + 450 is the same float as 450 - yaw * 57.29578:
     // negating a product and swapping an addition's operands are both exact.
-    return math::heading_from_yaw(math::heading_atan2(-d.x, d.y));
+    return math::detail::heading_from_yaw(math::detail::heading_atan2(-d.x, d.y));
 }
 
 float WorldPosition::distance_to(const WorldPosition& other) const noexcept {
-    return std::sqrt(squared_length(separation(*this, other)));
-}
-
-std::ostream& operator<<(std::ostream& os, const GlobalXY& xy) {
-    return text::write_to_stream(os, xy);
-}
-
-std::ostream& operator<<(std::ostream& os, const WorldPosition& p) {
-    return text::write_to_stream(os, p);
+    return math::length(separation(*this, other));
 }
 
 }  // namespace brindlecot::position

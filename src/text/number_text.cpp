@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/text/numbers.hpp>
+#include <brindlecot/detail/numbers.hpp>
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace brindlecot::text {
+namespace brindlecot::text::detail {
 
 ShortestFloat::ShortestFloat(float value) noexcept {
     if (std::isnan(value)) {
@@ -253,4 +253,4 @@ FixedFloat::FixedFloat(float value, std::size_t decimals) noexcept {
     }
 }
 
-}  // namespace brindlecot::text
+}  // namespace brindlecot::text::detail

@@ -12,7 +12,7 @@ namespace brindlecot::text {
 // Appends the text of FixedFloat{value, decimals}, its counted zeros included.
 inline void append_fixed(std::string& out, float value, std::size_t decimals) {
     StringSink sink{out};
-    write_fixed(sink, value, decimals);
+    detail::write_fixed(sink, value, decimals);
 }
 
 }  // namespace brindlecot::text

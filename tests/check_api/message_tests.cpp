@@ -4,12 +4,12 @@
 // value, and the whole texts the assertions throw.
 
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,8 +19,8 @@
 namespace brindlecot::runner::further_tests {
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 
 struct ShortestCase {
     float value;

@@ -7,6 +7,7 @@
 #include "runner/assertions.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/detail/text_writers.hpp>
 #include <brindlecot/guid.hpp>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ static_assert(std::is_aggregate_v<Guid> && std::is_trivially_copyable_v<Guid>);
 static_assert(std::totally_ordered<Guid>);
 static_assert(std::same_as<decltype(Guid{1} <=> Guid{2}), std::strong_ordering>);
 static_assert(parse_guid("0x2A") == Guid{42});  // usable in constants
-static_assert(std::string_view(hex_text(0xA9B40019).data(), 10) == "0xA9B40019");
+static_assert(std::string_view(text::detail::hex_text(0xA9B40019).data(), 10) == "0xA9B40019");
 
 struct TextCase {
     std::uint32_t value;

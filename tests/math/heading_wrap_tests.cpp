@@ -3,9 +3,11 @@
 // answers without the call, exhaustively, and the values around its limits.
 
 #include "bits.hpp"
-#include "math/heading.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot/detail/heading.hpp>
 
 #include <array>
 #include <bit>
@@ -20,13 +22,13 @@ namespace {
 // Bit for bit, so that the sign of a zero and each NaN count.
 void assert_matches_fmodf(float degrees) {
     const float expected = std::fmod(degrees, 360.0f);
-    const float actual = remainder_of_turn(degrees);
+    const float actual = detail::remainder_of_turn(degrees);
     BC_ASSERT(test_support::same_bits_or_both_nan(actual, expected), "remainder_of_turn(", degrees,
               ") = ", actual, ", fmodf gives ", expected);
 }
 
 BRINDLECOT_CHECK(limits_and_special_values) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
+    using test_support::inf;
     const std::array values{0.0f,
                             -0.0f,
                             360.0f,
@@ -45,7 +47,7 @@ BRINDLECOT_CHECK(limits_and_special_values) {
                             -1e-45f,
                             inf,
                             -inf,
-                            std::numeric_limits<float>::quiet_NaN(),
+                            test_support::nan,
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::max(),
                             std::numeric_limits<float>::min(),

@@ -4,10 +4,12 @@
 // the plane, containment and height queries on degenerate and scaled triangles.
 
 #include "bits.hpp"
-#include "math/heading.hpp"  // the C library's atan2f or the portable one, as built
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
+#include "xorshift.hpp"
 
+#include <brindlecot/detail/heading.hpp>  // the C library's atan2f or the portable one
 #include <brindlecot/math.hpp>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -28,8 +29,8 @@ using runner::near;
 using test_support::all_nan;
 using test_support::same_bits;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float half_sqrt2 = std::numbers::sqrt2_v<float> / 2.0f;
 
@@ -37,6 +38,50 @@ constexpr float half_sqrt2 = std::numbers::sqrt2_v<float> / 2.0f;
 float degrees_apart(float heading, float other) {
     const float d = std::fabs(heading - other) * radians_to_degrees;
     return std::fmin(d, 360.0f - d);
+}
+
+// --- vector arithmetic --------------------------------------------------------------
+
+// The operations in constant expressions, where every operation rounds on its own.
+static_assert(Vector3{1, 2, 3} + Vector3{0.5f, -2, 1} == Vector3{1.5f, 0, 4});
+static_assert(Vector3{1, 2, 3} - Vector3{1, 2, 3} == Vector3{0, 0, 0});
+static_assert(-Vector3{1, 0, -2} == Vector3{-1, -0.0f, 2});
+static_assert(Vector3{1, 2, 3} * 2.0f == 2.0f * Vector3{1, 2, 3});
+static_assert(Vector3{1, 2, 3} / 2.0f == Vector3{0.5f, 1, 1.5f});
+static_assert(dot(Vector3{1, 2, 3}, Vector3{4, 5, 6}) == 32.0f);
+static_assert(cross(Vector3{1, 0, 0}, Vector3{0, 1, 0}) == Vector3{0, 0, 1});
+static_assert(length_squared(Vector3{2, 3, 6}) == 49.0f);
+
+// Each operation against the plain expression written out here (this file is built
+// without contraction, so each of its products and sums rounds on its own): special
+// values, then random bit patterns, which reach every exponent, NaN and the infinities.
+BRINDLECOT_CHECK(vector_arithmetic_gives_the_bits_of_the_plain_expressions) {
+    constexpr std::array special{0.0f,    -0.0f, 1.0f,   -1.5f, 191.99998f, 192.0f,
+                                 -1e-30f, 3e38f, 1e-45f, inf,   -inf,       nan};
+    test_support::Xorshift32 random;
+    const auto any_float = [&](std::size_t i) {
+        return i < special.size() ? special[i] : std::bit_cast<float>(random.next());
+    };
+    for (std::size_t i = 0; i < 20000; ++i) {
+        const Vector3 u{any_float(i), any_float((i + 1) % 20000), any_float((i + 5) % 20000)};
+        const Vector3 v{any_float((i + 7) % 20000), any_float(i / 3), any_float(i / 7)};
+        const float s = any_float((i + 3) % 20000);
+        const auto same = [&](const auto& got, const auto& expected, std::string_view what) {
+            BC_ASSERT(test_support::same_bits_or_both_nan(got, expected), what, " of ",
+                      debug_text(u), ", ", debug_text(v), ", ", s);
+        };
+        same(u + v, Vector3{u.x + v.x, u.y + v.y, u.z + v.z}, "u + v");
+        same(u - v, Vector3{u.x - v.x, u.y - v.y, u.z - v.z}, "u - v");
+        BC_ASSERT(same_bits(-u, Vector3{-u.x, -u.y, -u.z}), "-u of ", debug_text(u));
+        same(u * s, Vector3{u.x * s, u.y * s, u.z * s}, "u * s");
+        same(s * u, Vector3{s * u.x, s * u.y, s * u.z}, "s * u");
+        same(u / s, Vector3{u.x / s, u.y / s, u.z / s}, "u / s");
+        same(dot(u, v), u.x * v.x + u.y * v.y + u.z * v.z, "dot");
+        same(cross(u, v),
+             Vector3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, "cross");
+        same(length_squared(u), u.x * u.x + u.y * u.y + u.z * u.z, "length_squared");
+        same(length(u), std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z), "length");
+    }
 }
 
 // --- headings -------------------------------------------------------------------
@@ -103,7 +148,7 @@ BRINDLECOT_CHECK(to_heading_reads_rotations_about_z) {
 
 // The formula for rotations about +z only, step by step.
 float heading_about_z(float w, float z) {
-    const float yaw = heading_atan2((w + w) * z, 1.0f - (z + z) * z);
+    const float yaw = detail::heading_atan2((w + w) * z, 1.0f - (z + z) * z);
     float d = 450.0f - yaw * radians_to_degrees;
     d = std::fmod(d, 360.0f);
     if (d < 0.0f) {
@@ -557,6 +602,8 @@ BRINDLECOT_CHECK(debug_texts_of_triangles_and_planes) {
 }
 
 constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("math::further::",
+                         vector_arithmetic_gives_the_bits_of_the_plain_expressions),
     BRINDLECOT_CHECK_ROW("math::further::", conversion_constants_have_their_bits),
     BRINDLECOT_CHECK_ROW("math::further::", from_heading_makes_canonical_rotations_about_z),
     BRINDLECOT_CHECK_ROW("math::further::", to_heading_reads_rotations_about_z),

@@ -6,6 +6,7 @@
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/math.hpp>
@@ -14,7 +15,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <random>
 #include <span>
@@ -29,8 +29,8 @@ using mesh_detail::Path;
 using runner::debug_text;
 using test_support::same_bits_or_both_nan;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 
 // The paths this CPU can run: always the portable one, and the vector ones it supports.
 std::vector<const Path*> runnable_paths() {
@@ -354,7 +354,7 @@ BRINDLECOT_CHECK(the_hit_is_the_first_of_the_nearest_and_never_nan) {
                 BC_ASSERT(same_bits_or_both_nan(hit->point, mesh[c.expected].closest_point(p)),
                           path->name, ", ", c.what, ": point ", debug_text(hit->point));
                 BC_ASSERT(
-                    same_bits_or_both_nan(hit->distance_squared, distance_squared(hit->point, p)),
+                    same_bits_or_both_nan(hit->distance_squared, length_squared(hit->point - p)),
                     path->name, ", ", c.what);
             }
         }

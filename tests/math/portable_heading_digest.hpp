@@ -8,6 +8,8 @@
 // Inputs come from integers through float operations that are exact or rounded once
 // (the including file is built without contraction), so they are the same everywhere too.
 
+#include "xorshift.hpp"
+
 #include <brindlecot/math.hpp>
 #include <brindlecot/position.hpp>
 
@@ -35,20 +37,9 @@ private:
     std::uint64_t hash_ = 0xCBF29CE484222325u;
 };
 
-// xorshift32: the same sequence everywhere.
-struct Bits {
-    std::uint32_t state = 0x2545F491u;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
-
 inline std::uint64_t heading_digest() {
     Digest digest;
-    Bits random;
+    test_support::Xorshift32 random{0x2545F491u};
     const auto round_trip = [&](float heading) {
         const Quaternion q = Quaternion::from_heading(heading);
         digest.add(q.w);

@@ -5,8 +5,10 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/detail/text_writers.hpp>
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
 
@@ -14,14 +16,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 namespace brindlecot::position::constant_tests {
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 
 constexpr WorldPosition at(std::uint32_t id, float x, float y, float z = 94.0f) {
     return {id, {x, y, z}, {}};
@@ -56,9 +57,9 @@ static_assert(at(0xFFFF0001u, 191.5f, 0.25f).global_xy() == GlobalXY{49151.5f, 4
 constexpr std::string_view text_of(const std::array<char, 10>& text) {
     return {text.data(), text.size()};
 }
-static_assert(text_of(guid::hex_text(0)) == "0x00000000");
-static_assert(text_of(guid::hex_text(42)) == "0x0000002A");
-static_assert(text_of(guid::hex_text(0xFFFFFFFFu)) == "0xFFFFFFFF");
+static_assert(text_of(text::detail::hex_text(0)) == "0x00000000");
+static_assert(text_of(text::detail::hex_text(42)) == "0x0000002A");
+static_assert(text_of(text::detail::hex_text(0xFFFFFFFFu)) == "0xFFFFFFFF");
 
 // Positions that exercise every branch: unmoved, one and many steps either way,
 // saturation at both edges, the clamp, becoming null, indoor, NaN and the infinities,

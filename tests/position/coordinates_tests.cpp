@@ -6,6 +6,7 @@
 #include "counting_allocator.hpp"
 #include "hostile_locale.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
@@ -32,8 +33,8 @@ using test_support::allocations_on_this_thread;
 using Indoor = WorldCoordinates::Indoor;
 using Outdoor = WorldCoordinates::Outdoor;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 constexpr float north_33_55 =
     std::bit_cast<float>(0xC2063334u);  // -33.55, exactly -33.5500030517578125
 

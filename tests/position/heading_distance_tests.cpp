@@ -5,6 +5,7 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
@@ -14,7 +15,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -26,7 +26,7 @@ using runner::debug_text;
 using runner::near;
 using test_support::same_bits;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::nan;
 constexpr float pi = std::numbers::pi_v<float>;
 
 struct HeadingCase {

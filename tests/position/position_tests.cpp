@@ -5,6 +5,7 @@
 #include "bits.hpp"
 #include "hostile_locale.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/guid.hpp>
@@ -14,7 +15,6 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
-#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -23,8 +23,8 @@
 namespace brindlecot::position::further_tests {
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 constexpr float clamp_max = std::bit_cast<float>(0x433FFFF9u);  // 191.9999
 
 using test_support::same_bits;

@@ -4,6 +4,7 @@
 // it, whether the integer path or the fallback writes it.
 
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 #include "text/number_text.hpp"
 
@@ -61,13 +62,13 @@ float from_bits(std::uint32_t bits) {
 // The values where the integer path has an edge or rounding has a choice to make.
 const std::vector<float>& special_values() {
     static const std::vector<float> values = [] {
-        constexpr float inf = std::numeric_limits<float>::infinity();
+        using test_support::inf;
         std::vector<float> v = {
             0.0f,
             -0.0f,
             inf,
             -inf,
-            std::numeric_limits<float>::quiet_NaN(),
+            test_support::nan,
             std::numeric_limits<float>::denorm_min(),
             -std::numeric_limits<float>::denorm_min(),
             from_bits(0x007FFFFFu),
@@ -188,9 +189,9 @@ BRINDLECOT_CHECK(direct_writes_stay_in_their_room) {
     std::vector<char> buffer;
     for (const float value : special_values()) {
         for (const std::size_t decimals : {0u, 1u, 2u, 7u, 8u, 12u, 13u, 45u, 149u}) {
-            const std::size_t room = FixedFloat::room(decimals);
+            const std::size_t room = detail::FixedFloat::room(decimals);
             buffer.assign(room + 16, guard);
-            char* const end = FixedFloat::write(buffer.data(), value, decimals);
+            char* const end = detail::FixedFloat::write(buffer.data(), value, decimals);
             BC_ASSERT_EQ(std::string(buffer.data(), end), to_chars_text(value, decimals), "bits ",
                          std::bit_cast<std::uint32_t>(value), " at ", decimals, " places");
             BC_ASSERT(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(room), buffer.end(),

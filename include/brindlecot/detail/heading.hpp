@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The steps shared by every heading the library computes: from a yaw to a heading.
+// The steps shared by every heading the library computes (Quaternion::to_heading and
+// WorldPosition::heading_to): the trigonometry of the math mode, and from a yaw to a
+// heading. Compiled into the library; the position module reaches them through here.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <cmath>
 
-namespace brindlecot::math {
+namespace brindlecot::math::detail {
 
 // fmodf(degrees, 360), bit for bit, without the call for the range headings come from.
 // Below 720 in magnitude the remainder is the value itself or the value less one turn
@@ -29,8 +31,9 @@ namespace brindlecot::math {
     return std::fmod(degrees, 360.0f);
 }
 
-// The trigonometry of the headings, in one place: the C library's sincosf and atan2f by
-// default, the library's correctly rounded functions with BRINDLECOT_PORTABLE_MATH.
+// The trigonometry of the headings, in one place: the C library's sincosf (or sinf and
+// cosf where sincosf is missing) and atan2f by default, the library's correctly rounded
+// functions when brindlecot::portable_math is true.
 struct HalfAngle {
     float sin;
     float cos;
@@ -43,4 +46,4 @@ struct HalfAngle {
 // reduced by fmodf into [0, 360), times degrees_to_radians. NaN stays NaN.
 [[nodiscard]] float heading_from_yaw(float yaw) noexcept;
 
-}  // namespace brindlecot::math
+}  // namespace brindlecot::math::detail

@@ -4,7 +4,7 @@
 // standard unordered set for every other hashable key. Both start empty and grow with
 // the keys put in them, and answer one question: was this key new?
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <algorithm>
 #include <array>

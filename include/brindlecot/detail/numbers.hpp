@@ -4,13 +4,13 @@
 // into a small fixed buffer by the library's own code. Nothing here looks at a
 // stream's state or the locale, and nothing allocates.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace brindlecot::text {
+namespace brindlecot::text::detail {
 
 // The shortest decimal text that reads back to the same float ("1.5", "-2", "1e+10"),
 // with NaN written "NaN" and the infinities "inf" and "-inf".
@@ -66,4 +66,4 @@ private:
     std::size_t trailing_zeros_ = 0;
 };
 
-}  // namespace brindlecot::text
+}  // namespace brindlecot::text::detail

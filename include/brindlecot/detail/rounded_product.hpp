@@ -17,14 +17,20 @@
 // The barrier's constraint "v" allows any vector register the target has (all 32 with
 // AVX-512), so the product need not be moved to one of the first 16. Other targets and
 // compilers store the product through a volatile, which rounds it just the same at the
-// price of a memory round trip.
+// price of a memory round trip. A constant expression rounds every operation on its own
+// already, so it takes the plain product.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
-namespace brindlecot::math {
+#include <type_traits>
 
-[[nodiscard]] inline float rounded_product(float a, float b) noexcept {
+namespace brindlecot::math::detail {
+
+[[nodiscard]] constexpr float rounded_product(float a, float b) noexcept {
     float product = a * b;
+    if (std::is_constant_evaluated()) {
+        return product;
+    }
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__FMA__) && \
     !defined(__FMA4__)
     // Nothing to fuse with.
@@ -39,4 +45,4 @@ namespace brindlecot::math {
     return product;
 }
 
-}  // namespace brindlecot::math
+}  // namespace brindlecot::math::detail

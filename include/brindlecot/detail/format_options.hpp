@@ -8,12 +8,12 @@
 // replacement fields) is an error, which the formatters raise as a format error: at
 // compile time where the format string is checked.
 
-#include <brindlecot/float_evaluation.hpp>
+#include <brindlecot/detail/float_evaluation.hpp>
 
 #include <cstddef>
 #include <string_view>
 
-namespace brindlecot::text {
+namespace brindlecot::text::detail {
 
 // The length of the accepted options at the start of `options` (the text after ':' up to
 // the end of the format string), which then continue with '}' or end; npos when they are
@@ -58,4 +58,4 @@ namespace brindlecot::text {
     return i == options.size() || options[i] == '}' ? i : rejected;
 }
 
-}  // namespace brindlecot::text
+}  // namespace brindlecot::text::detail

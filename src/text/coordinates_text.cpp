@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/world_coordinates.hpp>
+// WorldCoordinates' own texts, written by the text layer.
 
-#include "text/stream_text.hpp"
+#include <brindlecot/text.hpp>
 
 #include <limits>
 #include <stdexcept>
@@ -15,8 +15,8 @@ constexpr std::size_t stack_precision = 16;
 
 // Room for the longest text below, precision aside: each number with the room it is
 // written in (two magnitudes, z with one place) and the letters and separators.
-constexpr std::size_t stack_size =
-    2 * text::FixedFloat::room(stack_precision) + text::FixedFloat::room(1) + 3 + 3 + 1;
+constexpr std::size_t stack_size = 2 * text::detail::FixedFloat::room(stack_precision) +
+                                   text::detail::FixedFloat::room(1) + 3 + 3 + 1;
 
 // The longest fixed text of any precision: two magnitudes of up to 39 integer digits
 // with a point, z with a sign, 39 digits, a point and a decimal, and the letters and
@@ -54,10 +54,6 @@ std::string WorldCoordinates::to_string_with_precision(std::size_t precision) co
 
 std::string WorldCoordinates::to_string() const {
     return to_string_with_precision(1);
-}
-
-std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates) {
-    return text::write_to_stream(os, coordinates);
 }
 
 }  // namespace brindlecot::position
