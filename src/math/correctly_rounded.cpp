@@ -68,6 +68,10 @@ constexpr float quarter_pi_float = from_bits(0x3F490FDBu);
 constexpr float three_quarter_pi_float = from_bits(0x4016CBE4u);
 
 // --- double-double arithmetic: a value carried as the unevaluated sum hi + lo ----------
+// The error-free transformations of floating-point arithmetic: Knuth's TwoSum and
+// Dekker's Fast2Sum for sums, Dekker's product with Veltkamp's split for products (see
+// Muller et al., Handbook of Floating-Point Arithmetic, chapter 4). Each gives the rounded
+// result and its exact error, so a value of about 106 bits is carried in two doubles.
 
 using DoubleDouble = tables::DoubleDouble;
 
@@ -166,6 +170,8 @@ bool round_if_decided(double y, float& result) noexcept {
 // hi + lo rounded to float. hi is rounded to odd first (moved one unit towards lo when lo
 // is not zero and hi's last bit is even); rounding that double to float is then the correct
 // rounding of hi + lo, because double keeps more than two bits beyond float's precision.
+// This is Boldo and Melquiond's rounding to odd (IEEE Transactions on Computers 57(4),
+// 2008), which makes a double rounding as good as a single one.
 float round_to_float(DoubleDouble v) noexcept {
     auto bits = std::bit_cast<std::uint64_t>(v.hi);
     if (v.lo != 0.0 && (bits & 1u) == 0) {
