@@ -34,6 +34,10 @@ std::ostream& operator<<(std::ostream& os, Guid guid);
 ///
 /// Leading zeros count towards the eight digits. Every other text (no digits, more than
 /// eight, signs, spaces, any other character before, between or after) has no identifier.
+/// @code
+/// guid::parse_guid("0x2a");  // Guid{42}
+/// guid::parse_guid("42");    // none: the "0x" is required
+/// @endcode
 [[nodiscard]] constexpr std::optional<Guid> parse_guid(std::string_view text) noexcept {
     constexpr std::size_t prefix_size = 2;
     constexpr std::size_t max_digits = 8;

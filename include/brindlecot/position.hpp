@@ -84,6 +84,10 @@ struct WorldPosition {
     /// NaN is never stepped or clamped. When neither axis could step the position is
     /// returned exactly as given, out-of-range coordinates included; otherwise the
     /// cell is recomputed (unless the identifier became 0). z and rotation never change.
+    /// @code
+    /// position::WorldPosition walker{0xA9B40019, {84, 207, 94}, {}};
+    /// walker.rebucket_outdoor_landblock();  // 0xA9B50019 at (84, 15, 94): one row north
+    /// @endcode
     BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock()
         const noexcept {
         if (brindlecot::detail::use_compiled_copy()) {

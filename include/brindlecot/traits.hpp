@@ -48,6 +48,13 @@ concept DedupeKeyed = requires { typename dedupe_key_t<E>; } && HashableKey<dedu
 ///
 /// An event type that lacks what this needs is refused with one line that says what is
 /// missing.
+/// @code
+/// struct Event {
+///     std::optional<std::uint32_t> object;  // no object: never merged
+///     std::optional<std::uint32_t> dedupe_key() const { return object; }
+/// };
+/// std::vector<Event> latest = traits::dedupe_events(std::move(events));
+/// @endcode
 template <class E>
 [[nodiscard]] std::vector<E> dedupe_events(std::vector<E> events) {
     constexpr bool keyed = requires {

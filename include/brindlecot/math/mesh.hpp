@@ -41,6 +41,12 @@ struct MeshHit {
 ///
 /// A NaN distance never wins over a number; when every distance is NaN the hit is
 /// triangle 0.
+/// @code
+/// std::vector<math::Triangle> walls = ...;
+/// if (std::optional<math::MeshHit> hit = math::closest_point_on_mesh(walls, p)) {
+///     push_out(hit->point, hit->distance_squared);
+/// }
+/// @endcode
 [[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
                                                            const Vector3& p) noexcept;
 
