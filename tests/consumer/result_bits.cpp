@@ -28,14 +28,20 @@ namespace {
 
 using brindlecot::position::WorldPosition;
 
-// The special values from their bits, which no float flag can alter.
-constexpr float inf = std::bit_cast<float>(0x7F800000u);
-constexpr float neg_inf = std::bit_cast<float>(0xFF800000u);
-constexpr float quiet_nan = std::bit_cast<float>(0x7FC00000u);
-constexpr float neg_zero = std::bit_cast<float>(0x80000000u);
+// The special values, read from their bits at run time. A constant would not do: code
+// compiled with -ffast-math may write a constant -0.0 as +0.0 (g++ for aarch64 does),
+// which would change this program's inputs, not the library's results.
+float from_bits(std::uint32_t bits) {
+    const volatile std::uint32_t held = bits;
+    return std::bit_cast<float>(held);
+}
+const float inf = from_bits(0x7F800000u);
+const float neg_inf = from_bits(0xFF800000u);
+const float quiet_nan = from_bits(0x7FC00000u);
+const float neg_zero = from_bits(0x80000000u);
 // The landblock's edges: just below 192 (191.99998), 192, and a tiny negative.
-constexpr float below_edge = std::bit_cast<float>(0x433FFFFFu);
-constexpr float tiny_negative = std::bit_cast<float>(0x8DA24260u);  // -1e-30
+const float below_edge = from_bits(0x433FFFFFu);
+const float tiny_negative = from_bits(0x8DA24260u);  // -1e-30
 
 void print_bits(const char* what, float v) {
     std::printf("%s %08X\n", what, static_cast<unsigned>(std::bit_cast<std::uint32_t>(v)));
