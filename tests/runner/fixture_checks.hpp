@@ -106,7 +106,7 @@ BRINDLECOT_CHECK(fails_with_hostile_bytes) {
         "second\rline",
         "fixture/hostile\tbytes.cpp", 5);
 }
-constexpr std::array hostile_bytes_checks{
+inline constexpr std::array hostile_bytes_checks{
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_hostile_bytes),
 };
 

@@ -183,6 +183,7 @@ const ManyChecks& many_checks() {
             entry.ignored = i == 100;
             if (i == 159) {
                 entry.function = &fails_among_many;
+                entry.source = fails_among_many_source;
             }
             made.table.push_back(entry);
         }
@@ -227,8 +228,9 @@ BRINDLECOT_CHECK(terse_wraps_every_80_marks) {
 BRINDLECOT_CHECK(json_escapes_every_hostile_byte) {
     const Captured run = run_in_process(fixture::hostile_bytes_checks, {"--format", "json"});
     BC_ASSERT_EQ(run.status, exit_failed);
+    const std::vector<std::string> lines = lines_of(masked_durations(run.out));
     BC_ASSERT_EQ(
-        lines_of(masked_durations(run.out)).at(2),
+        lines.at(2),
         std::string(
             R"({"event":"check_finished","name":"fixture::fails_with_hostile_bytes","outcome":"failed","seconds":T,)"
             R"("message":"surrogate \\xED\\xA0\\x80 beyond \\xF4\\x90\\x80\\x80 unit \u001F none )"
