@@ -289,8 +289,8 @@ BRINDLECOT_CHECK(a_gibibyte_of_output_is_captured_in_bounded_memory) {
         std::mismatch(printed.begin(), printed.end(), expected.begin()).first - printed.begin());
 #ifndef _WIN32
     // The runner's peak resident set, its children's included: far below what was printed.
-    BC_ASSERT(run.peak_kib > 0 && run.peak_kib < 256 * 1024, "peak ", run.peak_kib, " KiB for ",
-              mebibytes, " MiB printed");
+    BC_ASSERT(run.peak_kib > 0 && run.peak_kib < std::size_t{256} * 1024, "peak ", run.peak_kib,
+              " KiB for ", mebibytes, " MiB printed");
 #endif
 }
 

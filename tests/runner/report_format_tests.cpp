@@ -197,14 +197,15 @@ const ManyChecks& many_checks() {
 BRINDLECOT_CHECK(terse_wraps_every_80_marks) {
     const std::string marks = std::string(80, '.') + '\n' + std::string(20, '.') + 'i' +
                               std::string(58, '.') + 'F' + '\n' + std::string(10, '.') + '\n';
-    const std::string failures =
+    const std::string report =
+        "running 169 checks\n" + marks +
         "\nfailure of many::159 at fixture/many.cpp:9:\nthe one that fails\n\nsummary: FAILED. "
         "168 passed, 1 failed, 1 ignored, 0 filtered out; finished in Ts\n";
     for (const std::string_view threads : {"1", "3"}) {
         const Captured run =
             run_in_process(many_checks().table, {"--format", "terse", "--test-threads", threads});
         BC_ASSERT_EQ(run.status, exit_failed, threads);
-        BC_ASSERT_EQ(masked_durations(run.out), "running 169 checks\n" + marks + failures, threads);
+        BC_ASSERT_EQ(masked_durations(run.out), report, threads);
     }
     // Exactly 160 marks end with the second full line, and no empty line follows.
     const Captured full = run_in_process(
