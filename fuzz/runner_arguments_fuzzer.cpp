@@ -5,7 +5,10 @@
 // Any argument vector ends in status 0 or 101, never a crash or a hang: a rejected
 // command line prints one line on standard error and nothing else; help prints the
 // usage; a list prints the selected names; a run prints its report and ends in 101
-// exactly when the failing check was selected. Vectors that ask for child processes
+// exactly when the failing check was selected, or when nothing was and --no-tests=fail
+// asks for it; a run of nothing prints one warning or error line on standard error
+// unless --no-tests=pass, and any other run nothing there. --capture-limit is parsed
+// and, without --isolate, changes nothing. Vectors that ask for child processes
 // (--isolate, --timeout) are only parsed: forking for every input would swamp the
 // machine, and the children run the same in-process code.
 
@@ -65,16 +68,33 @@ void check_outputs(const ParsedCommandLine& parsed, int status, const std::strin
         }
         return;
     }
-    if (!err.empty()) {
-        property_broken("standard error written without a rejection: " + err);
-    }
     if (std::holds_alternative<HelpRequest>(parsed)) {
+        if (!err.empty()) {
+            property_broken("standard error written with the help: " + err);
+        }
         if (status != exit_passed || !out.starts_with("Usage: fuzz ")) {
             property_broken("help must print the usage and pass");
         }
         return;
     }
     const Options& options = std::get<Options>(parsed);
+    const bool nothing =
+        !options.list && !selects(options, "fuzz::passes") && !selects(options, "fuzz::fails");
+    std::string_view said_nothing;
+    if (nothing && options.no_tests == NoTests::warn) {
+        said_nothing = "warning: no check to run; filters: ";
+    } else if (nothing && options.no_tests == NoTests::fail) {
+        said_nothing = "error: no check to run; filters: ";
+    }
+    if (said_nothing.empty()
+            ? !err.empty()
+            : !err.starts_with(said_nothing) || std::count(err.begin(), err.end(), '\n') != 1 ||
+                  !err.ends_with('\n')) {
+        property_broken(
+            "standard error must hold one line on a run of nothing (unless "
+            "--no-tests=pass) and nothing else: " +
+            err);
+    }
     if (options.list) {
         std::string names;
         for (const CheckEntry& entry : table) {
@@ -87,7 +107,10 @@ void check_outputs(const ParsedCommandLine& parsed, int status, const std::strin
         }
         return;
     }
-    const int expected = selects(options, "fuzz::fails") ? exit_failed : exit_passed;
+    const int expected =
+        selects(options, "fuzz::fails") || (nothing && options.no_tests == NoTests::fail)
+            ? exit_failed
+            : exit_passed;
     if (status != expected || out.empty()) {
         property_broken("a run must report and end in " + std::to_string(expected) + ", got " +
                         std::to_string(status) + ": " + out);

@@ -8,9 +8,10 @@
 //   BC_ASSERT_EQ(actual, expected)            fails with both values' debug text
 //   BC_ASSERT_EQ(actual, expected, "msg")     the same, preceded by the check's message
 //
-// Message pieces are concatenated: texts as they are, floats in their shortest
-// round-trip form, integers in decimal, fixed(v, n) with n decimals, hex08(v) as eight
-// upper-case hex digits. Messages are built only when the assertion fails.
+// Message pieces are concatenated: texts as they are, a char as a quoted character
+// ('a', '\'', '\n', '\x01'), floats in their shortest round-trip form, integers in
+// decimal, fixed(v, n) with n decimals, hex08(v) as eight upper-case hex digits.
+// Messages are built only when the assertion fails.
 
 #include "runner/check.hpp"
 #include "runner/hex_digits.hpp"
@@ -68,6 +69,29 @@ inline void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// 'c', with the quote and the backslash escaped as in texts, and a byte that is no
+// printable character spelled out: '\n', '\t', '\r', '\0', '\x01', '\xFF'.
+inline void append_piece(std::string& out, char c) {
+    out += '\'';
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\') {
+        out += '\\';
+        out += c;
+    } else if (c == '\n') {
+        out += "\\n";
+    } else if (c == '\t') {
+        out += "\\t";
+    } else if (c == '\r') {
+        out += "\\r";
+    } else if (c == '\0') {
+        out += "\\0";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+        append_byte_escape(out, byte);
+    } else {
+        out += c;
+    }
+    out += '\'';
+}
 inline void append_piece(std::string& out, std::string_view text) {
     out += text;
 }
@@ -87,7 +111,7 @@ inline void append_piece(std::string& out, Hex08 h) {
     append_hex(out, h.value, 8);
 }
 template <std::integral T>
-void append_piece(std::string& out, T value) {
+requires(!std::is_same_v<T, char>) void append_piece(std::string& out, T value) {
     if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
     } else {
@@ -115,8 +139,9 @@ template <class... Pieces>
     }
 }
 
-// Debug text of a value: texts quoted, floats shortest, integers in decimal, optionals
-// as "Some(value)" or "None", ranges as "[a, b]", anything else through its operator<<.
+// Debug text of a value: texts quoted, a char as a piece ('a'), floats shortest, integers in
+// decimal, optionals as "Some(value)" or "None", ranges as "[a, b]", anything else through its
+// operator<<.
 template <class T>
 void append_debug(std::string& out, const T& value) {
     if constexpr (std::is_arithmetic_v<T>) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Each check in a child process of its own. The child runs the check as the in-process
-// runner does and sends the outcome back through a pipe, its standard output and error
-// through two more; the parent waits on all pipes at once from a single thread, so that
-// it never forks while threads of its own run.
+// Starting, waiting for and killing the children of --isolate on POSIX. Each child is a
+// fork of this process that runs its check as the in-process runner does and sends the
+// outcome back through a pipe, its standard output and error through two more; the
+// parent waits on all pipes at once from a single thread, so that it never forks while
+// threads of its own run. The rest is isolated_core.cpp.
 
 #include "runner/execution.hpp"
 #include "runner/fd_sink.hpp"
+#include "runner/isolated_core.hpp"
 #include "runner/outcome_wire.hpp"
-#include "runner/report_text.hpp"
 #include "runner/signal_names.hpp"
 
 #include <algorithm>
@@ -17,10 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <list>
-#include <optional>
 #include <system_error>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,10 +30,8 @@
 namespace brindlecot::runner {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string system_error_text(std::string_view what, int error) {
-    return std::string(what) + ": " + std::generic_category().message(error);
+std::error_code last_error(int error) {
+    return {error, std::generic_category()};
 }
 
 // A pipe from a child, read without blocking; both ends are closed in any child started
@@ -72,10 +68,13 @@ struct Pipe {
     }
 };
 
-// What a child sends through one pipe, read as it comes.
-struct Incoming {
-    int fd = -1;  // -1 once the child closed its end (or there is no pipe)
-    std::string text;
+// What a child sends through one pipe, read as it comes: the outcome whole, the output
+// into a bounded capture.
+struct Stream {
+    int fd = -1;  // -1 once the child's end has closed (or there is no pipe)
+    std::string whole;
+    CaptureBuffer capture;
+    bool bounded = false;
 
     // Reads all there is for now; closes the pipe at its end.
     void read_available() {
@@ -83,29 +82,116 @@ struct Incoming {
         while (fd >= 0) {
             const ssize_t got = ::read(fd, buffer.data(), buffer.size());
             if (got > 0) {
-                text.append(buffer.data(), static_cast<std::size_t>(got));
+                const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+                if (bounded) {
+                    capture.append(bytes);
+                } else {
+                    whole.append(bytes);
+                }
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                ::close(fd);
-                fd = -1;
+                close();
             } else if (errno != EINTR) {
                 return;
             }
         }
     }
+
+    void close() noexcept {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
 };
 
-struct Child {
-    Task task;
-    pid_t pid = -1;
-    Clock::time_point started;
-    Incoming outcome;  // the encoded outcome
-    Incoming out;      // the captured standard output
-    Incoming err;      // and standard error
-    bool timed_out = false;
-
-    [[nodiscard]] bool pipes_closed() const noexcept {
-        return outcome.fd < 0 && out.fd < 0 && err.fd < 0;
+// The words of a failure for a process that ended with `status` before reporting.
+std::string end_reason(int status) {
+    if (WIFSIGNALED(status)) {
+        return "the check's process was killed by " + describe_signal(WTERMSIG(status));
     }
+    if (WIFEXITED(status)) {
+        return "the check's process exited with status " + std::to_string(WEXITSTATUS(status)) +
+               " before the check finished";
+    }
+    return "the check's process ended before the check finished";
+}
+
+class PosixChild final : public ChildProcess {
+public:
+    PosixChild(pid_t pid, std::size_t capture_limit) : pid_(pid) {
+        for (Stream* stream : {&out_, &err_}) {
+            stream->capture = CaptureBuffer(capture_limit);
+            stream->bounded = true;
+        }
+    }
+
+    ~PosixChild() override {
+        if (!reaped_) {  // only when the run itself fails
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (Stream* stream : streams()) {
+            stream->close();
+        }
+    }
+
+    bool streams_ended() override {
+        bool ended = true;
+        for (Stream* stream : streams()) {
+            stream->read_available();
+            ended = ended && stream->fd < 0;
+        }
+        return ended;
+    }
+
+    std::optional<std::string> ended() override {
+        int status = 0;
+        if (reaped_ || ::waitpid(pid_, &status, WNOHANG) != pid_) {
+            return std::nullopt;
+        }
+        reaped_ = true;
+        return end_reason(status);
+    }
+
+    bool kill() override { return !reaped_ && ::kill(pid_, SIGKILL) == 0; }
+
+    // The process that holds the pipes cannot be told from others: it is left to run,
+    // and its next write to a closed pipe fails.
+    bool abandon_streams() override {
+        for (Stream* stream : streams()) {
+            stream->read_available();
+            stream->close();
+        }
+        return true;
+    }
+
+    std::string outcome_bytes() override { return std::move(outcome_.whole); }
+    std::string captured_out() override { return out_.capture.text(); }
+    std::string captured_err() override { return err_.capture.text(); }
+
+    [[nodiscard]] bool reaped() const noexcept { return reaped_; }
+    [[nodiscard]] std::array<Stream*, 3> streams() noexcept { return {&outcome_, &out_, &err_}; }
+    [[nodiscard]] bool pipes_closed() noexcept {
+        const auto all = streams();
+        return std::all_of(all.begin(), all.end(), [](const Stream* s) { return s->fd < 0; });
+    }
+
+    void take_pipes(std::array<Pipe, 3>& pipes) {
+        const std::array<Stream*, 3> all = streams();
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            all[i]->fd = pipes[i].read_end;
+            pipes[i].read_end = -1;
+            pipes[i].close_both();  // the child holds the write ends now
+        }
+    }
+
+private:
+    pid_t pid_;
+    bool reaped_ = false;
+    Stream outcome_;
+    Stream out_;
+    Stream err_;
 };
 
 [[noreturn]] void be_the_child(const CheckEntry& entry, Pipe& outcome, Pipe* out, Pipe* err) {
@@ -122,155 +208,94 @@ struct Child {
     ::_exit(0);
 }
 
-// Starts the check in a child; a failed outcome when no child could be started.
-std::variant<Child, Outcome> spawn(const Task& task, bool capture) {
-    std::array<Pipe, 3> pipes{};
-    const std::size_t needed = capture ? 3 : 1;
-    for (std::size_t i = 0; i < needed; ++i) {
-        if (const int error = pipes[i].open(); error != 0) {
+class PosixPlatform final : public ChildPlatform {
+public:
+    explicit PosixPlatform(const Isolation& isolation) : isolation_(isolation) {}
+
+    [[nodiscard]] std::size_t most_children() const noexcept override {
+        return static_cast<std::size_t>(-1);
+    }
+
+    std::variant<std::unique_ptr<ChildProcess>, Outcome> start(const Task& task) override {
+        std::array<Pipe, 3> pipes{};
+        const std::size_t needed = isolation_.capture ? 3 : 1;
+        for (std::size_t i = 0; i < needed; ++i) {
+            if (const int error = pipes[i].open(); error != 0) {
+                for (Pipe& pipe : pipes) {
+                    pipe.close_both();
+                }
+                return Outcome::failure(
+                    system_error_text("could not create a pipe for the child", last_error(error)));
+            }
+        }
+        // Whatever the check writes through stdio must not repeat text the parent buffered.
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            be_the_child(*task.entry, pipes[0], isolation_.capture ? &pipes[1] : nullptr,
+                         isolation_.capture ? &pipes[2] : nullptr);
+        }
+        const int error = errno;
+        if (pid < 0) {
             for (Pipe& pipe : pipes) {
                 pipe.close_both();
             }
             return Outcome::failure(
-                system_error_text("could not create a pipe for the child", error));
+                system_error_text("could not start a child process", last_error(error)));
         }
+        auto child = std::make_unique<PosixChild>(pid, isolation_.capture_limit);
+        child->take_pipes(pipes);
+        return child;
     }
-    // Whatever the check writes through stdio must not repeat text the parent buffered.
-    std::fflush(nullptr);
-    Child child;
-    child.task = task;
-    child.started = Clock::now();
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        be_the_child(*task.entry, pipes[0], capture ? &pipes[1] : nullptr,
-                     capture ? &pipes[2] : nullptr);
-    }
-    const int error = errno;
-    if (child.pid < 0) {
-        for (Pipe& pipe : pipes) {
-            pipe.close_both();
-        }
-        return Outcome::failure(system_error_text("could not start a child process", error));
-    }
-    for (auto [pipe, incoming] :
-         {std::pair{&pipes[0], &child.outcome}, std::pair{&pipes[1], &child.out},
-          std::pair{&pipes[2], &child.err}}) {
-        incoming->fd = pipe->read_end;
-        if (pipe->write_end >= 0) {
-            ::close(pipe->write_end);
-        }
-    }
-    return child;
-}
 
-// What became of a child that has ended with `status`.
-Outcome conclude(Child& child, int status, std::optional<std::chrono::microseconds> timeout) {
-    Outcome outcome;
-    if (std::optional<Outcome> reported = decode(child.outcome.text)) {
-        outcome = std::move(*reported);
-    } else {
-        outcome = Outcome::failure("");
-        if (child.timed_out) {
-            outcome.message = "timed out after " + decimal_seconds(*timeout) + "s and was killed";
-        } else if (WIFSIGNALED(status)) {
-            outcome.message =
-                "the check's process was killed by " + describe_signal(WTERMSIG(status));
-        } else if (WIFEXITED(status)) {
-            outcome.message = "the check's process exited with status " +
-                              std::to_string(WEXITSTATUS(status)) + " before the check finished";
-        } else {
-            outcome.message = "the check's process ended before the check finished";
+    // Polls the children's pipes. A child's end wakes nobody while a process it left
+    // behind holds its pipes, so the wait is cut into short steps while any runs.
+    void wait(std::span<ChildProcess* const> children,
+              std::optional<Clock::duration> longest) override {
+        watched_.clear();
+        auto step =
+            std::max<Clock::duration>(isolation_.leak_grace / 4, std::chrono::milliseconds(1));
+        bool any_running = false;
+        for (ChildProcess* const process : children) {
+            auto& child = static_cast<PosixChild&>(*process);
+            for (const Stream* stream : child.streams()) {
+                if (stream->fd >= 0) {
+                    watched_.push_back({stream->fd, POLLIN, 0});
+                }
+            }
+            if (!child.reaped()) {
+                any_running = true;
+                if (child.pipes_closed()) {  // about to end
+                    step = std::chrono::milliseconds(1);
+                }
+            }
         }
-        outcome.duration =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - child.started);
+        if (any_running) {
+            longest = longest ? std::min(*longest, step) : step;
+        }
+        const int milliseconds =
+            longest
+                ? static_cast<int>(std::clamp<std::int64_t>(
+                      std::chrono::ceil<std::chrono::milliseconds>(*longest).count(), 0, 60'000))
+                : -1;
+        if (::poll(watched_.data(), watched_.size(), milliseconds) < 0 && errno != EINTR) {
+            // Nothing left to wait with; the children are ended so that none outlives the run.
+            for (ChildProcess* const process : children) {
+                process->kill();
+            }
+        }
     }
-    outcome.captured_out = std::move(child.out.text);
-    outcome.captured_err = std::move(child.err.text);
-    return outcome;
-}
 
-// How long poll may sleep: until the nearest deadline, briefly while a child has
-// closed its pipes but is not yet gone, and otherwise until a pipe has news.
-int poll_timeout(const std::list<Child>& children,
-                 std::optional<std::chrono::microseconds> timeout) {
-    if (std::any_of(children.begin(), children.end(),
-                    [](const Child& c) { return c.pipes_closed(); })) {
-        return 1;
-    }
-    if (!timeout) {
-        return -1;
-    }
-    const auto now = Clock::now();
-    auto nearest = Clock::duration::max();
-    for (const Child& child : children) {
-        if (!child.timed_out) {
-            nearest = std::min(nearest, child.started + *timeout - now);
-        }
-    }
-    if (nearest == Clock::duration::max()) {
-        return 1;
-    }
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(nearest).count();
-    return static_cast<int>(std::clamp<std::int64_t>(milliseconds, 0, 60'000));
-}
+private:
+    const Isolation& isolation_;
+    std::vector<pollfd> watched_;
+};
 
 }  // namespace
 
 void run_isolated(Recorder& recorder, const Isolation& isolation) {
-    std::list<Child> children;
-    std::vector<pollfd> watched;
-    bool all_started = false;
-    for (;;) {
-        while (!all_started && children.size() < isolation.parallel) {
-            const std::optional<Task> task = recorder.start_next();
-            if (!task) {
-                all_started = true;
-            } else if (auto started = spawn(*task, isolation.capture);
-                       std::holds_alternative<Child>(started)) {
-                children.push_back(std::move(std::get<Child>(started)));
-            } else {
-                recorder.finish(*task, std::move(std::get<Outcome>(started)));
-            }
-        }
-        if (children.empty()) {
-            return;
-        }
-
-        watched.clear();
-        for (const Child& child : children) {
-            for (const Incoming* incoming : {&child.outcome, &child.out, &child.err}) {
-                if (incoming->fd >= 0) {
-                    watched.push_back({incoming->fd, POLLIN, 0});
-                }
-            }
-        }
-        if (::poll(watched.data(), watched.size(), poll_timeout(children, isolation.timeout)) < 0 &&
-            errno != EINTR) {
-            // Nothing left to wait with; the children are ended so that none outlives the run.
-            for (Child& child : children) {
-                ::kill(child.pid, SIGKILL);
-            }
-        }
-
-        const auto now = Clock::now();
-        for (auto it = children.begin(); it != children.end();) {
-            Child& child = *it;
-            for (Incoming* incoming : {&child.outcome, &child.out, &child.err}) {
-                incoming->read_available();
-            }
-            if (isolation.timeout && !child.timed_out &&
-                now - child.started >= *isolation.timeout) {
-                child.timed_out = ::kill(child.pid, SIGKILL) == 0;
-            }
-            int status = 0;
-            if (child.pipes_closed() && ::waitpid(child.pid, &status, WNOHANG) == child.pid) {
-                recorder.finish(child.task, conclude(child, status, isolation.timeout));
-                it = children.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    PosixPlatform platform(isolation);
+    run_children(recorder, isolation, platform);
 }
 
 }  // namespace brindlecot::runner

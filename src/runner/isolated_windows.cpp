@@ -1,27 +1,31 @@
 // SPDX-License-Identifier: MIT
-// Each check in a child process of its own. Windows has no fork: the program starts
-// itself with a hidden option naming the row and the inherited handle that takes the
-// outcome; the child's standard output and error go to two more pipes. Anonymous pipes
+// Starting, waiting for and killing the children of --isolate on Windows. Windows has
+// no fork: the program starts itself with a hidden option naming the row and the
+// inherited handle that takes the outcome; the child's standard output and error go to
+// two more pipes. Each child runs in a job object of its own, which holds every process
+// it starts too: a timeout ends the whole job, and so does a leak. Anonymous pipes
 // cannot be waited on, so each is drained by a thread of its own that only reads; the
-// calling thread alone starts, waits for (WaitForMultipleObjects on the process
-// handles), times out and concludes the children.
+// calling thread alone starts and waits for the children (WaitForMultipleObjects on the
+// process handles). The rest is isolated_core.cpp.
 
 #include "runner/exception_names.hpp"
 #include "runner/execution.hpp"
 #include "runner/handle_sink.hpp"
 #include "runner/isolated_child.hpp"
+#include "runner/isolated_core.hpp"
 #include "runner/outcome_wire.hpp"
-#include "runner/report_text.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -33,10 +37,8 @@
 namespace brindlecot::runner {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string system_error_text(std::string_view what, DWORD error) {
-    return std::string(what) + ": " + std::system_category().message(static_cast<int>(error));
+std::error_code last_error(DWORD error) {
+    return {static_cast<int>(error), std::system_category()};
 }
 
 // A handle closed when it goes out of scope.
@@ -96,52 +98,184 @@ HANDLE inheritable_copy(DWORD which) {
     return copy;
 }
 
-// What a child sends through one pipe, read to its end by a thread of its own.
-struct Incoming {
-    std::string text;
-    std::thread reader;
+// What a child sends through one pipe, read to its end by a thread of its own. The
+// thread shares what it read with the child record, so that a reader left waiting on a
+// pipe that a leaked process holds touches nothing freed.
+class Reader {
+public:
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() { let_go(); }
 
-    void start(OwnedHandle& read_end) {
-        reader = std::thread([this, pipe = read_end.release()] {
+    // `limit`: the bytes kept at each end of the stream; none: all of it.
+    void start(OwnedHandle& read_end, std::optional<std::size_t> limit) {
+        shared_ = std::make_shared<Shared>();
+        if (limit) {
+            shared_->capture = CaptureBuffer(*limit);
+        }
+        shared_->bounded = limit.has_value();
+        thread_ = std::thread([shared = shared_, pipe = read_end.release()] {
             std::array<char, std::size_t{64} * 1024> buffer{};
             DWORD got = 0;
             while (ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
                             nullptr) != 0 &&
                    got > 0) {
-                text.append(buffer.data(), got);
+                const std::lock_guard lock(shared->mutex);
+                const std::string_view bytes(buffer.data(), got);
+                if (shared->bounded) {
+                    shared->capture.append(bytes);
+                } else {
+                    shared->whole.append(bytes);
+                }
             }
             CloseHandle(pipe);  // ERROR_BROKEN_PIPE: every writer has gone
+            shared->ended = true;
         });
     }
 
-    // The whole text, once every writer has gone.
-    void finish() {
-        if (reader.joinable()) {
-            reader.join();
+    // True once every writer has gone (or there was no pipe).
+    [[nodiscard]] bool ended() const noexcept { return !shared_ || shared_->ended; }
+
+    // Waits up to `longest` for the end, then stops waiting for good.
+    void let_go(std::chrono::milliseconds longest = std::chrono::milliseconds(1000)) {
+        const auto give_up = Clock::now() + longest;
+        while (!ended() && Clock::now() < give_up) {
+            Sleep(1);
+        }
+        if (thread_.joinable()) {
+            if (ended()) {
+                thread_.join();
+            } else {
+                thread_.detach();  // it ends with the process that holds its pipe
+            }
         }
     }
+
+    [[nodiscard]] std::string whole() {
+        if (!shared_) {
+            return {};
+        }
+        const std::lock_guard lock(shared_->mutex);
+        return shared_->whole;
+    }
+
+    [[nodiscard]] std::string captured() {
+        if (!shared_) {
+            return {};
+        }
+        const std::lock_guard lock(shared_->mutex);
+        return shared_->capture.text();
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::string whole;
+        CaptureBuffer capture;
+        bool bounded = false;
+        std::atomic<bool> ended = false;
+    };
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
 };
 
-struct Child {
-    Task task;
-    OwnedHandle process;
-    Clock::time_point started;
-    Incoming outcome;  // the encoded outcome
-    Incoming out;      // the captured standard output
-    Incoming err;      // and standard error
-    bool timed_out = false;
+// The words of a failure for a process that ended with `code` before reporting.
+std::string end_reason(DWORD code) {
+    if (const std::optional<std::string> exception = describe_exception(code)) {
+        return "the check's process was ended by " + *exception;
+    }
+    if (code == 3) {
+        // The C runtime's abort(), and raise() of a signal left to its default, end the
+        // process with status 3: nothing tells them apart from exit(3).
+        return "the check's process exited with status 3 (as abort() does) before the check "
+               "finished";
+    }
+    return "the check's process exited with status " + std::to_string(code) +
+           " before the check finished";
+}
 
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() {
-        if (process.get() != nullptr) {
-            TerminateProcess(process.get(), 1);  // only when the run itself fails
-        }
-        for (Incoming* incoming : {&outcome, &out, &err}) {
-            incoming->finish();
+class WindowsChild final : public ChildProcess {
+public:
+    WindowsChild(HANDLE process, HANDLE job) : process_(process), job_(job) {}
+
+    ~WindowsChild() override {
+        if (!ended_) {  // only when the run itself fails
+            kill();
         }
     }
+
+    bool streams_ended() override { return outcome_.ended() && out_.ended() && err_.ended(); }
+
+    std::optional<std::string> ended() override {
+        if (ended_ || WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+        ended_ = true;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.get(), &code);
+        return end_reason(code);
+    }
+
+    bool kill() override {
+        if (job_.get() != nullptr && TerminateJobObject(job_.get(), 1) != 0) {
+            return true;
+        }
+        return TerminateProcess(process_.get(), 1) != 0;
+    }
+
+    // The job tells whether a process the check started still runs; if so, the whole
+    // job is ended, which closes the pipes it held.
+    bool abandon_streams() override {
+        if (job_.get() != nullptr && patience_ > 0) {
+            JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+            if (QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation,
+                                          &accounting, sizeof(accounting), nullptr) != 0 &&
+                accounting.ActiveProcesses == 0) {
+                --patience_;  // nothing holds the pipes: their readers are about to see it
+                return false;
+            }
+            TerminateJobObject(job_.get(), 1);
+        }
+        for (Reader* reader : {&outcome_, &out_, &err_}) {
+            reader->let_go();
+        }
+        return true;
+    }
+
+    std::string outcome_bytes() override {
+        outcome_.let_go();
+        return outcome_.whole();
+    }
+    std::string captured_out() override {
+        out_.let_go();
+        return out_.captured();
+    }
+    std::string captured_err() override {
+        err_.let_go();
+        return err_.captured();
+    }
+
+    [[nodiscard]] HANDLE process() const noexcept { return process_.get(); }
+    [[nodiscard]] bool seen_to_end() const noexcept { return ended_; }
+
+    void start_readers(std::array<Pipe, 3>& pipes, bool capture, std::size_t limit) {
+        outcome_.start(pipes[0].read_end, std::nullopt);
+        if (capture) {
+            out_.start(pipes[1].read_end, limit);
+            err_.start(pipes[2].read_end, limit);
+        }
+    }
+
+private:
+    OwnedHandle process_;
+    OwnedHandle job_;  // none where the child could not be put in a job
+    bool ended_ = false;
+    int patience_ = 10;  // grace periods to wait for pipes that no process holds
+    Reader outcome_;
+    Reader out_;
+    Reader err_;
 };
 
 std::wstring own_path() {
@@ -160,128 +294,130 @@ std::wstring own_path() {
     }
 }
 
-// Starts the check in a child appended to `children`; a failed outcome when no child
-// could be started.
-std::optional<Outcome> spawn(std::list<Child>& children, const Task& task,
-                             const Isolation& isolation) {
-    std::array<Pipe, 3> pipes{};
-    const std::size_t needed = isolation.capture ? 3 : 1;
-    for (std::size_t i = 0; i < needed; ++i) {
-        if (const DWORD error = pipes[i].open(); error != 0) {
+// A job for one child and whatever it starts, ended with its last handle.
+HANDLE new_job() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) {
+        return nullptr;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) ==
+        0) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+class WindowsPlatform final : public ChildPlatform {
+public:
+    explicit WindowsPlatform(const Isolation& isolation) : isolation_(isolation) {}
+
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS handles.
+    [[nodiscard]] std::size_t most_children() const noexcept override {
+        return MAXIMUM_WAIT_OBJECTS;
+    }
+
+    std::variant<std::unique_ptr<ChildProcess>, Outcome> start(const Task& task) override {
+        std::array<Pipe, 3> pipes{};
+        const std::size_t needed = isolation_.capture ? 3 : 1;
+        for (std::size_t i = 0; i < needed; ++i) {
+            if (const DWORD error = pipes[i].open(); error != 0) {
+                return Outcome::failure(
+                    system_error_text("could not create a pipe for the child", last_error(error)));
+            }
+        }
+        OwnedHandle out_copy;
+        OwnedHandle err_copy;
+        if (!isolation_.capture) {
+            out_copy.reset(inheritable_copy(STD_OUTPUT_HANDLE));
+            err_copy.reset(inheritable_copy(STD_ERROR_HANDLE));
+        }
+        const auto row = static_cast<std::size_t>(task.entry - isolation_.table.data());
+        std::wstring command = L"\"" + own_path() + L"\" ";
+        for (const char c : isolated_child_option) {
+            command += static_cast<wchar_t>(c);
+        }
+        command += L' ' + std::to_wstring(row) + L' ' +
+                   std::to_wstring(reinterpret_cast<std::uintptr_t>(pipes[0].write_end.get()));
+
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = isolation_.capture ? pipes[1].write_end.get() : out_copy.get();
+        startup.hStdError = isolation_.capture ? pipes[2].write_end.get() : err_copy.get();
+        PROCESS_INFORMATION started{};
+        // Text this process buffered comes out before whatever the check writes.
+        std::fflush(nullptr);
+        // Suspended until it is in its job, so that nothing it starts escapes the job.
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                           nullptr, nullptr, &startup, &started) == 0) {
             return Outcome::failure(
-                system_error_text("could not create a pipe for the child", error));
+                system_error_text("could not start a child process", last_error(GetLastError())));
+        }
+        OwnedHandle job(new_job());
+        if (job.get() != nullptr && AssignProcessToJobObject(job.get(), started.hProcess) == 0) {
+            job.reset();  // a job this process is in may refuse it: no job, then
+        }
+        ResumeThread(started.hThread);
+        CloseHandle(started.hThread);
+        auto child = std::make_unique<WindowsChild>(started.hProcess, job.release());
+        // The child holds the write ends now; the readers see their end when it has gone.
+        for (Pipe& pipe : pipes) {
+            pipe.write_end.reset();
+        }
+        child->start_readers(pipes, isolation_.capture, isolation_.capture_limit);
+        return child;
+    }
+
+    // Waits for a running child to end; while an ended child's pipes are still being
+    // read to their end, only briefly.
+    void wait(std::span<ChildProcess* const> children,
+              std::optional<Clock::duration> longest) override {
+        processes_.clear();
+        bool draining = false;
+        for (ChildProcess* const process : children) {
+            auto& child = static_cast<WindowsChild&>(*process);
+            if (!child.seen_to_end()) {
+                processes_.push_back(child.process());
+            } else if (!child.streams_ended()) {
+                draining = true;
+            }
+        }
+        if (draining) {
+            const Clock::duration step = std::chrono::milliseconds(1);
+            longest = longest ? std::min(*longest, step) : step;
+        }
+        const DWORD milliseconds =
+            longest
+                ? static_cast<DWORD>(std::clamp<std::int64_t>(
+                      std::chrono::ceil<std::chrono::milliseconds>(*longest).count(), 0, 60'000))
+                : INFINITE;
+        if (processes_.empty()) {
+            Sleep(milliseconds == INFINITE ? 1 : milliseconds);
+            return;
+        }
+        if (WaitForMultipleObjects(static_cast<DWORD>(processes_.size()), processes_.data(), FALSE,
+                                   milliseconds) == WAIT_FAILED) {
+            // Nothing left to wait with; the children are ended so that none outlives the run.
+            for (ChildProcess* const process : children) {
+                process->kill();
+            }
         }
     }
-    OwnedHandle out_copy;
-    OwnedHandle err_copy;
-    if (!isolation.capture) {
-        out_copy.reset(inheritable_copy(STD_OUTPUT_HANDLE));
-        err_copy.reset(inheritable_copy(STD_ERROR_HANDLE));
-    }
-    const auto row = static_cast<std::size_t>(task.entry - isolation.table.data());
-    std::wstring command = L"\"" + own_path() + L"\" ";
-    for (const char c : isolated_child_option) {
-        command += static_cast<wchar_t>(c);
-    }
-    command += L' ' + std::to_wstring(row) + L' ' +
-               std::to_wstring(reinterpret_cast<std::uintptr_t>(pipes[0].write_end.get()));
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = isolation.capture ? pipes[1].write_end.get() : out_copy.get();
-    startup.hStdError = isolation.capture ? pipes[2].write_end.get() : err_copy.get();
-    PROCESS_INFORMATION started{};
-    // Text this process buffered comes out before whatever the check writes.
-    std::fflush(nullptr);
-    const auto start_time = Clock::now();
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &started) == 0) {
-        return Outcome::failure(
-            system_error_text("could not start a child process", GetLastError()));
-    }
-    CloseHandle(started.hThread);
-    Child& child = children.emplace_back();
-    child.task = task;
-    child.process.reset(started.hProcess);
-    child.started = start_time;
-    // The child holds the write ends now; the readers see their end when it has gone.
-    for (Pipe& pipe : pipes) {
-        pipe.write_end.reset();
-    }
-    child.outcome.start(pipes[0].read_end);
-    if (isolation.capture) {
-        child.out.start(pipes[1].read_end);
-        child.err.start(pipes[2].read_end);
-    }
-    return std::nullopt;
-}
-
-// What became of a child that has ended.
-Outcome conclude(Child& child, std::optional<std::chrono::microseconds> timeout) {
-    for (Incoming* incoming : {&child.outcome, &child.out, &child.err}) {
-        incoming->finish();
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(child.process.get(), &code);
-    child.process.reset();
-    Outcome outcome;
-    if (std::optional<Outcome> reported = decode(child.outcome.text)) {
-        outcome = std::move(*reported);
-    } else {
-        outcome = Outcome::failure("");
-        if (child.timed_out) {
-            outcome.message = "timed out after " + decimal_seconds(*timeout) + "s and was killed";
-        } else if (const std::optional<std::string> exception = describe_exception(code)) {
-            outcome.message = "the check's process was ended by " + *exception;
-        } else if (code == 3) {
-            // The C runtime's abort(), and raise() of a signal left to its default, end
-            // the process with status 3: nothing tells them apart from exit(3).
-            outcome.message =
-                "the check's process exited with status 3 (as abort() does) before the "
-                "check finished";
-        } else {
-            outcome.message = "the check's process exited with status " + std::to_string(code) +
-                              " before the check finished";
-        }
-        outcome.duration =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - child.started);
-    }
-    outcome.captured_out = std::move(child.out.text);
-    outcome.captured_err = std::move(child.err.text);
-    return outcome;
-}
-
-// How long to wait for a child to end: until the nearest deadline, or for good.
-DWORD wait_time(const std::list<Child>& children,
-                std::optional<std::chrono::microseconds> timeout) {
-    if (!timeout) {
-        return INFINITE;
-    }
-    const auto now = Clock::now();
-    auto nearest = Clock::duration::max();
-    for (const Child& child : children) {
-        if (!child.timed_out) {
-            nearest = std::min(nearest, child.started + *timeout - now);
-        }
-    }
-    if (nearest == Clock::duration::max()) {
-        return INFINITE;  // every child has been terminated and will end soon
-    }
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(nearest).count();
-    return static_cast<DWORD>(std::clamp<std::int64_t>(milliseconds, 0, 60'000));
-}
+private:
+    const Isolation& isolation_;
+    std::vector<HANDLE> processes_;
+};
 
 // The child ends at once with the code of an exception nothing handled, so that no
 // debugger or error report is started for it and the parent can name it.
 LONG WINAPI end_with_exception_code(EXCEPTION_POINTERS* exception) {
     TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-bool has_ended(const Child& child) {
-    return WaitForSingleObject(child.process.get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace
@@ -319,52 +455,8 @@ void run_if_isolated_child(std::span<const CheckEntry> table,
 }
 
 void run_isolated(Recorder& recorder, const Isolation& isolation) {
-    // One wait takes at most MAXIMUM_WAIT_OBJECTS handles.
-    const std::size_t parallel =
-        std::clamp<std::size_t>(isolation.parallel, 1, MAXIMUM_WAIT_OBJECTS);
-    std::list<Child> children;
-    std::vector<HANDLE> processes;
-    bool all_started = false;
-    for (;;) {
-        while (!all_started && children.size() < parallel) {
-            const std::optional<Task> task = recorder.start_next();
-            if (!task) {
-                all_started = true;
-            } else if (std::optional<Outcome> failed = spawn(children, *task, isolation)) {
-                recorder.finish(*task, std::move(*failed));
-            }
-        }
-        if (children.empty()) {
-            return;
-        }
-
-        processes.clear();
-        for (const Child& child : children) {
-            processes.push_back(child.process.get());
-        }
-        if (WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), FALSE,
-                                   wait_time(children, isolation.timeout)) == WAIT_FAILED) {
-            // Nothing left to wait with; the children are ended so that none outlives the run.
-            for (Child& child : children) {
-                TerminateProcess(child.process.get(), 1);
-            }
-        }
-
-        const auto now = Clock::now();
-        for (auto it = children.begin(); it != children.end();) {
-            Child& child = *it;
-            if (isolation.timeout && !child.timed_out && !has_ended(child) &&
-                now - child.started >= *isolation.timeout) {
-                child.timed_out = TerminateProcess(child.process.get(), 1) != 0;
-            }
-            if (has_ended(child)) {
-                recorder.finish(child.task, conclude(child, isolation.timeout));
-                it = children.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    WindowsPlatform platform(isolation);
+    run_children(recorder, isolation, platform);
 }
 
 }  // namespace brindlecot::runner

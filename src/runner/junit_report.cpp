@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: MIT
 // A JUnit XML document, written once the run has ended (its counts come first):
 //
-//   <testsuites name="P" tests="3" failures="1" errors="0" skipped="1" time="0.0031">
-//     <testsuite name="P" tests="3" failures="1" errors="0" skipped="1" time="0.0031">
-//       <testcase name="b" classname="a" time="0.0012"/>
-//       <testcase name="c" classname="a" time="0.0004">
+//   <testsuites name="P" tests="3" failures="1" errors="0" time="0.003">
+//     <testsuite name="P" tests="3" failures="1" errors="0" skipped="1" time="0.003">
+//       <testcase name="b" classname="a" time="0.001"/>
+//       <testcase name="c" classname="a" time="0.000">
 //         <failure message="first line of the message">the whole message
 //   at src/a.cpp:12</failure>
 //         <system-out>what it printed, when captured</system-out>
 //         <system-err>likewise</system-err>
 //       </testcase>
-//       <testcase name="d" classname="a" time="0"><skipped/></testcase>
+//       <testcase name="d" classname="a" time="0.000"><skipped/></testcase>
 //     </testsuite>
 //   </testsuites>
 //
 // A check named "a::c" is the case "c" of the class "a"; checks appear in table order.
+// The document keeps to the schema that strict consumers check (Jenkins xUnit's
+// junit-10.xsd, tests/runner/junit.xsd here): times with at most three decimals, and no
+// skipped count on testsuites.
 
 #include "runner/report.hpp"
 #include "runner/report_text.hpp"
@@ -38,15 +41,15 @@ public:
     }
 
     void run_finished(const Tally& tally) override {
-        std::string counts = " tests=\"" + std::to_string(finished_.size()) + "\" failures=\"" +
-                             std::to_string(tally.failed) + "\" errors=\"0\" skipped=\"" +
-                             std::to_string(tally.ignored) + "\" time=\"" +
-                             decimal_seconds(tally.duration) + '"';
+        const std::string counts = " tests=\"" + std::to_string(finished_.size()) +
+                                   "\" failures=\"" + std::to_string(tally.failed) +
+                                   "\" errors=\"0\"";
+        const std::string time = " time=\"" + seconds_with_three_decimals(tally.duration) + '"';
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
         attribute(xml, "name", suite_);
-        xml += counts + ">\n  <testsuite";
+        xml += counts + time + ">\n  <testsuite";
         attribute(xml, "name", suite_);
-        xml += counts + ">\n";
+        xml += counts + " skipped=\"" + std::to_string(tally.ignored) + '"' + time + ">\n";
         for (const auto& [entry, outcome] : finished_) {
             append_case(xml, *entry, outcome);
         }
@@ -69,7 +72,7 @@ private:
         xml += "    <testcase";
         attribute(xml, "name", has_class ? entry.name.substr(separator + 2) : entry.name);
         attribute(xml, "classname", has_class ? entry.name.substr(0, separator) : entry.name);
-        attribute(xml, "time", decimal_seconds(outcome.duration));
+        attribute(xml, "time", seconds_with_three_decimals(outcome.duration));
         switch (outcome.verdict) {
             case Verdict::passed:
                 xml += "/>\n";

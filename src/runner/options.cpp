@@ -12,8 +12,6 @@
 namespace brindlecot::runner {
 namespace {
 
-// An argument as an error line quotes it: control bytes spelled out so that the
-// line stays one line.
 std::string quoted(std::string_view argument) {
     std::string out = "'";
     for (const char c : argument) {
@@ -105,39 +103,62 @@ std::optional<std::chrono::microseconds> positive_seconds(std::string_view text)
     return std::chrono::microseconds{micros};
 }
 
-enum class Takes { nothing, value };
+// A whole number of bytes, digits only.
+std::optional<std::size_t> byte_count(std::string_view text) {
+    std::size_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
 
+constexpr std::array<Choice<NoTests>, 3> no_tests_choices{{
+    {"pass", NoTests::pass},
+    {"warn", NoTests::warn},
+    {"fail", NoTests::fail},
+}};
+
+// Applies an option; returns the reason when its value is bad.
+using Apply = std::optional<std::string> (*)(Options& options, std::string_view value,
+                                             std::string_view option);
+
+// One option: how it is spelled, what it takes, what it does and how --help and the
+// manual (docs/runner.md) describe it. In `help`, a line break starts a new line of
+// the usage; the manual joins the lines with spaces.
 struct OptionSpec {
     std::string_view name;
     std::string_view alias;
-    Takes takes;
-    // Applies the option; returns the reason when its value is bad.
-    std::optional<std::string> (*apply)(Options& options, std::string_view value,
-                                        std::string_view option);
+    std::string_view value;  // the value's name in the usage; empty: the option takes none
+    std::string_view help;
+    Apply apply;  // none: --help
 };
 
-constexpr std::array<OptionSpec, 11> option_specs{{
-    {"--exact", "", Takes::nothing,
+constexpr std::array<OptionSpec, 13> option_specs{{
+    {"--exact", "", "", "filters match whole names instead of parts of names",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.exact = true;
          return std::nullopt;
      }},
-    {"--skip", "", Takes::value,
+    {"--skip", "", "PATTERN", "leave out names containing PATTERN; may be repeated",
      [](Options& o, std::string_view value, std::string_view) -> std::optional<std::string> {
          o.skips.push_back(value);
          return std::nullopt;
      }},
-    {"--list", "", Takes::nothing,
+    {"--list", "", "", "print the selected names, one a line, in table order, and run nothing",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.list = true;
          return std::nullopt;
      }},
-    {"--include-ignored", "", Takes::nothing,
+    {"--include-ignored", "", "", "run the checks marked ignored too",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.include_ignored = true;
          return std::nullopt;
      }},
-    {"--test-threads", "", Takes::value,
+    {"--test-threads", "", "N",
+     "run checks on N threads (default: one per hardware thread); 1 runs them one after "
+     "another on the calling thread; under --isolate, N child processes at a time",
      [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
          o.threads = positive_count(value);
          if (!o.threads) {
@@ -145,7 +166,12 @@ constexpr std::array<OptionSpec, 11> option_specs{{
          }
          return std::nullopt;
      }},
-    {"--format", "", Takes::value,
+    {"--format", "", "FORMAT",
+     "pretty (default): a line per check, the failures, a summary;\n"
+     "terse: a character per check (. ok, F failed, i ignored), 80 a line, the failures, a "
+     "summary;\n"
+     "json: one JSON object per event, one a line;\n"
+     "junit: a JUnit XML document at the end",
      [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
          const auto format = choose(format_choices, value);
          if (!format) {
@@ -154,7 +180,9 @@ constexpr std::array<OptionSpec, 11> option_specs{{
          o.format = *format;
          return std::nullopt;
      }},
-    {"--color", "", Takes::value,
+    {"--color", "", "WHEN",
+     "auto (default): colour only a terminal, and not when NO_COLOR is set and not empty; "
+     "always; never; JSON and JUnit are never coloured",
      [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
          const auto color = choose(color_choices, value);
          if (!color) {
@@ -163,12 +191,17 @@ constexpr std::array<OptionSpec, 11> option_specs{{
          o.color = *color;
          return std::nullopt;
      }},
-    {"--isolate", "", Takes::nothing,
+    {"--isolate", "", "",
+     "run each check in a child process of its own: a check that crashes, aborts or exits "
+     "fails alone, naming the cause, and so does one that leaves a process behind that "
+     "still holds its output open 0.1s after it ended (a leaked process)",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.isolate = true;
          return std::nullopt;
      }},
-    {"--timeout", "", Takes::value,
+    {"--timeout", "", "SECONDS",
+     "fail a check still running after SECONDS (such as 30 or 0.5) and kill it; implies "
+     "--isolate",
      [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
          o.timeout = positive_seconds(value);
          if (!o.timeout) {
@@ -177,15 +210,94 @@ constexpr std::array<OptionSpec, 11> option_specs{{
          o.isolate = true;
          return std::nullopt;
      }},
-    {"--nocapture", "", Takes::nothing,
+    {"--nocapture", "", "",
+     "under --isolate, let each check's output through as it is written instead of "
+     "capturing it",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.nocapture = true;
          return std::nullopt;
      }},
-    {"--help", "-h", Takes::nothing, nullptr},
+    {"--capture-limit", "", "BYTES",
+     "under --isolate, keep the first BYTES and the last BYTES of each stream a check "
+     "prints (default: 1048576, 1 MiB) and mark how many bytes between them were left out",
+     [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
+         o.capture_limit = byte_count(value);
+         if (!o.capture_limit) {
+             return bad_value(value, option, "a whole number of bytes");
+         }
+         return std::nullopt;
+     }},
+    {"--no-tests", "", "WHAT",
+     "what a run with no check to run does: warn (default) names the filters in a warning "
+     "on standard error and passes; pass passes without a word; fail names them in an "
+     "error and exits 101",
+     [](Options& o, std::string_view value, std::string_view option) -> std::optional<std::string> {
+         const auto choice = choose(no_tests_choices, value);
+         if (!choice) {
+             return bad_value(value, option, "pass, warn or fail");
+         }
+         o.no_tests = *choice;
+         return std::nullopt;
+     }},
+    {"--help", "-h", "", "print this help and exit", nullptr},
 }};
 
+// "-h, --help" or "--skip PATTERN": how the usage names an option.
+std::string synopsis(const OptionSpec& spec) {
+    std::string text;
+    if (!spec.alias.empty()) {
+        text += spec.alias;
+        text += ", ";
+    }
+    text += spec.name;
+    if (!spec.value.empty()) {
+        text += ' ';
+        text += spec.value;
+    }
+    return text;
+}
+
+// Appends `paragraph` in lines of at most `width` columns from `indent` on, breaking
+// between words and where it holds a line break; the first line continues the text.
+void append_wrapped(std::string& text, std::string_view paragraph, std::size_t indent,
+                    std::size_t width) {
+    std::size_t column = indent;
+    bool line_empty = true;
+    while (!paragraph.empty()) {
+        if (paragraph.front() == '\n' || paragraph.front() == ' ') {
+            if (paragraph.front() == '\n') {
+                text += '\n';
+                text.append(indent, ' ');
+                column = indent;
+                line_empty = true;
+            }
+            paragraph.remove_prefix(1);
+            continue;
+        }
+        const std::size_t end = std::min(paragraph.find_first_of(" \n"), paragraph.size());
+        const std::string_view word = paragraph.substr(0, end);
+        if (!line_empty && column + 1 + word.size() > width) {
+            text += '\n';
+            text.append(indent, ' ');
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        line_empty = false;
+        paragraph.remove_prefix(end);
+    }
+}
+
 }  // namespace
+
+std::string quoted_argument(std::string_view argument) {
+    return quoted(argument);
+}
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
     Options options;
@@ -211,7 +323,7 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
             return Rejection{"unknown option " + quoted(name)};
         }
         std::string_view value;
-        if (known->takes == Takes::nothing) {
+        if (known->value.empty()) {
             if (equals != std::string_view::npos) {
                 return Rejection{"option " + quoted(name) + " takes no value, got " +
                                  quoted(argument)};
@@ -234,6 +346,13 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
 }
 
 std::string usage_text(std::string_view program) {
+    constexpr std::size_t width = 80;
+    std::size_t longest = 0;
+    for (const OptionSpec& spec : option_specs) {
+        longest = std::max(longest, synopsis(spec).size());
+    }
+    const std::size_t help_column = 2 + longest + 2;
+
     std::string text = "Usage: ";
     text += program;
     text += " [OPTION]... [FILTER]...\n";
@@ -241,37 +360,31 @@ std::string usage_text(std::string_view program) {
         "\n"
         "Runs the checks of this program's table in table order and reports each one.\n"
         "A check is selected when its name contains any FILTER (every check when none is\n"
-        "given) and none of the --skip patterns. Arguments after -- are all filters.\n"
+        "given) and none of the --skip patterns. Arguments after -- are all filters, and\n"
+        "so is a lone -.\n"
         "\n"
-        "Options (--name VALUE and --name=VALUE are the same):\n"
-        "  --exact              filters match whole names instead of parts of names\n"
-        "  --skip PATTERN       leave out names containing PATTERN; may be repeated\n"
-        "  --list               print the selected names, one a line, and run nothing\n"
-        "  --include-ignored    run the checks marked ignored too\n"
-        "  --test-threads N     run checks on N threads (default: one per hardware thread);\n"
-        "                       1 runs them one after another on the calling thread\n"
-        "  --format FORMAT      pretty (default): a line per check, the failures, a summary\n"
-        "                       terse: a character per check, the failures, a summary\n"
-        "                       json: one JSON object per event, one a line\n"
-        "                       junit: a JUnit XML document at the end\n"
-        "  --color WHEN         auto (default): colour only a terminal, and not when\n"
-        "                       NO_COLOR is set and not empty; always; never\n"
-        "  --isolate            run each check in a child process of its own: a check that\n"
-        "                       crashes, aborts or exits fails alone, naming the cause\n"
-        "  --timeout SECONDS    fail a check still running after SECONDS (such as 30 or\n"
-        "                       0.5) and kill it; implies --isolate\n"
-        "  --nocapture          under --isolate, let each check's output through as it is\n"
-        "                       written instead of capturing it\n"
-        "  -h, --help           print this help and exit\n"
+        "Options (--name VALUE and --name=VALUE are the same):\n";
+    for (const OptionSpec& spec : option_specs) {
+        const std::string name = synopsis(spec);
+        text += "  ";
+        text += name;
+        text.append(help_column - 2 - name.size(), ' ');
+        append_wrapped(text, spec.help, help_column, width);
+        text += '\n';
+    }
+    text +=
         "\n"
         "Output of the checks: run in this process, what a check prints goes straight\n"
         "through and is flushed before its result line. Under --isolate it is captured\n"
         "through pipes, unbuffered, so a crash loses none of it, and shown with the\n"
         "check's failure (JSON: fields stdout and stderr; JUnit: system-out and\n"
-        "system-err); a passing check's output is shown only with --nocapture.\n"
+        "system-err); a passing check's output is shown only with --nocapture. Past the\n"
+        "capture limit, the middle of a stream is left out and a line says how many\n"
+        "bytes.\n"
         "\n"
-        "Exit status: 0 when every selected check passed (or none was selected), 101 when\n"
-        "any failed or the command line was rejected.\n";
+        "Exit status: 0 when every selected check passed, or when there was no check to\n"
+        "run (with --no-tests=fail: 101); 101 when any failed, or the command line was\n"
+        "rejected.\n";
     return text;
 }
 

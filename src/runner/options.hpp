@@ -15,6 +15,8 @@ namespace brindlecot::runner {
 
 enum class Format { pretty, terse, json, junit };
 enum class ColorChoice { automatic, always, never };
+// What a run with no check to run does (--no-tests).
+enum class NoTests { pass, warn, fail };
 
 struct Options {
     std::vector<std::string_view> filters;  // a name is selected if it contains any
@@ -27,7 +29,9 @@ struct Options {
     ColorChoice color = ColorChoice::automatic;
     bool isolate = false;
     std::optional<std::chrono::microseconds> timeout;  // implies isolate
-    bool nocapture = false;  // an isolated check's output streams through instead
+    bool nocapture = false;                    // an isolated check's output streams through instead
+    std::optional<std::size_t> capture_limit;  // none: the default
+    NoTests no_tests = NoTests::warn;
 };
 
 struct HelpRequest {};
@@ -43,7 +47,12 @@ using ParsedCommandLine = std::variant<Options, HelpRequest, Rejection>;
 // bad argument or -h/--help ends the reading. The result refers into `arguments`.
 [[nodiscard]] ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments);
 
-// The usage text that --help prints.
+// An argument as messages quote it: in single quotes, control bytes spelled out ("\n",
+// "\t", "\x01") so that the message stays one line.
+[[nodiscard]] std::string quoted_argument(std::string_view argument);
+
+// The usage text that --help prints; its table of options comes from the same table of
+// options that the parser reads, help texts included.
 [[nodiscard]] std::string usage_text(std::string_view program);
 
 }  // namespace brindlecot::runner

@@ -123,7 +123,9 @@ void append_xml_escaped(std::string& out, std::string_view text, XmlPlace place)
                 out += "&quot;";
             } else if (c == '\'') {
                 out += "&apos;";
-            } else if (line_or_tab && place == XmlPlace::attribute) {
+            } else if (c == '\r' || (line_or_tab && place == XmlPlace::attribute)) {
+                // A reader turns a raw carriage return into a line feed, and a raw tab or
+                // line break in an attribute into a space.
                 out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ';';
             } else if ((c < 0x20 && !line_or_tab) || c == 0xFFFE || c == 0xFFFF) {
                 for (const char byte : sequence) {  // no character XML 1.0 allows
@@ -146,6 +148,12 @@ std::string decimal_seconds(std::chrono::microseconds duration) {
         text += digits;
     }
     return text;
+}
+
+std::string seconds_with_three_decimals(std::chrono::microseconds duration) {
+    const std::int64_t micros = duration.count() < 0 ? 0 : duration.count();
+    const std::int64_t millis = (micros + 500) / 1000;  // to the nearest, halves up
+    return std::to_string(millis / 1000) + '.' + std::to_string(millis % 1000 + 1000).substr(1);
 }
 
 }  // namespace brindlecot::runner

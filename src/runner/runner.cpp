@@ -46,6 +46,28 @@ void list(const Selection& selection, Sink& out) {
     out.write(names);
 }
 
+// "no check to run; filters: 'a', 'b'; --exact; --skip 'c'": what selected nothing.
+std::string nothing_to_run(const Options& options) {
+    std::string text = "no check to run; filters: ";
+    if (options.filters.empty()) {
+        text += "none";
+    }
+    std::string_view separator;
+    for (const std::string_view filter : options.filters) {
+        text += separator;
+        text += quoted_argument(filter);
+        separator = ", ";
+    }
+    if (options.exact) {
+        text += "; --exact";
+    }
+    for (const std::string_view skip : options.skips) {
+        text += "; --skip ";
+        text += quoted_argument(skip);
+    }
+    return text;
+}
+
 int run_selected(std::span<const CheckEntry> table, const Selection& selection,
                  const Options& options, const Console& console) {
     const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
@@ -53,7 +75,13 @@ int run_selected(std::span<const CheckEntry> table, const Selection& selection,
     const std::size_t threads =
         options.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     if (options.isolate) {
-        run_isolated(recorder, {threads, options.timeout, !options.nocapture, table});
+        Isolation isolation;
+        isolation.parallel = threads;
+        isolation.timeout = options.timeout;
+        isolation.capture = !options.nocapture;
+        isolation.capture_limit = options.capture_limit.value_or(default_capture_limit);
+        isolation.table = table;
+        run_isolated(recorder, isolation);
     } else {
         run_in_process(recorder, threads);
     }
@@ -81,7 +109,14 @@ int run(std::span<const CheckEntry> table, std::span<const std::string_view> arg
             list(selection, console.out);
             return exit_passed;
         }
-        return run_selected(table, selection, options, console);
+        const bool nothing = selection.to_run == 0;
+        if (nothing && options.no_tests == NoTests::warn) {
+            console.err.write("warning: " + nothing_to_run(options) + '\n');
+        } else if (nothing && options.no_tests == NoTests::fail) {
+            console.err.write("error: " + nothing_to_run(options) + " (--no-tests=fail)\n");
+        }
+        const int status = run_selected(table, selection, options, console);
+        return nothing && options.no_tests == NoTests::fail ? exit_failed : status;
     } catch (const std::exception& e) {
         console.err.write(std::string("error: the runner itself failed: ") + e.what() + '\n');
     } catch (...) {

@@ -10,15 +10,17 @@
 
 namespace brindlecot::runner {
 
-// Exit status when every selected check passed, and when any failed or the command
-// line was rejected.
+// Exit status when every selected check passed (or none was to run, unless
+// --no-tests=fail), and when any failed, the command line was rejected, or none was to
+// run under --no-tests=fail.
 inline constexpr int exit_passed = 0;
 inline constexpr int exit_failed = 101;
 
 // What a run takes from its process besides the arguments.
 struct Console {
     Sink& out;                 // the report, the list and the usage
-    Sink& err;                 // the line that rejects a command line
+    Sink& err;                 // the line that rejects a command line, or that says
+                               // no check was to run
     std::string_view program;  // the program's name, as the usage and errors show it
     bool out_is_terminal = false;
     bool no_color = false;  // NO_COLOR is set to a non-empty value

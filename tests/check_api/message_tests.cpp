@@ -86,6 +86,40 @@ BRINDLECOT_CHECK(integers_hex_and_text_pieces) {
     BC_ASSERT_EQ(hex_digit(0x1F), 'F');  // the low four bits only
 }
 
+// A char is a character, not its code: quoted, with the quote, the backslash and every
+// byte that is no printable character escaped, as a piece and as debug text alike.
+BRINDLECOT_CHECK(chars_print_as_quoted_characters) {
+    const std::array<std::pair<char, std::string_view>, 10> cases{{
+        {'a', "'a'"},
+        {' ', "' '"},
+        {'"', "'\"'"},
+        {'\'', "'\\''"},
+        {'\\', "'\\\\'"},
+        {'\n', "'\\n'"},
+        {'\t', "'\\t'"},
+        {'\0', "'\\0'"},
+        {'\x1F', "'\\x1F'"},
+        {'\xE9', "'\\xE9'"},
+    }};
+    for (const auto& [c, text] : cases) {
+        BC_ASSERT_EQ(message(c), std::string(text), static_cast<int>(c));
+        BC_ASSERT_EQ(debug_text(c), std::string(text), static_cast<int>(c));
+    }
+    BC_ASSERT_EQ(message("got ", 'x', ", ", std::int8_t{65}, ", ", std::uint8_t{66}),
+                 std::string("got 'x', 65, 66"));
+    BC_ASSERT_EQ(debug_text(std::vector<char>{'o', 'k'}), std::string("['o', 'k']"));
+    const Failure failure = [] {
+        try {
+            BC_ASSERT_EQ(hex_digit(0xB), 'C');
+        } catch (const Failure& thrown) {
+            return thrown;
+        }
+        fail("the assertion passed", __FILE__, __LINE__);
+    }();
+    BC_ASSERT_EQ(failure.message(),
+                 std::string("assertion failed: hex_digit(0xB) == 'C'\n  left: 'B'\n right: 'C'"));
+}
+
 // A type with only an inserter, which leaves the stream's width alone.
 struct Streamed {
     int value;
@@ -153,6 +187,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::messages::", floats_in_their_shortest_form),
     BRINDLECOT_CHECK_ROW("runner::messages::", floats_with_fixed_decimals_round_halves_to_even),
     BRINDLECOT_CHECK_ROW("runner::messages::", integers_hex_and_text_pieces),
+    BRINDLECOT_CHECK_ROW("runner::messages::", chars_print_as_quoted_characters),
     BRINDLECOT_CHECK_ROW("runner::messages::", debug_text_of_every_kind_of_value),
     BRINDLECOT_CHECK_ROW("runner::messages::", assertions_throw_the_whole_message_where_they_stand),
 };

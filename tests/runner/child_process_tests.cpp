@@ -11,6 +11,7 @@
 #endif
 #include "test_tables.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -235,12 +236,71 @@ BRINDLECOT_CHECK(no_color_set_and_not_empty_turns_colour_off) {
 }
 #endif
 
+// Byte `at` of what prints_a_lot prints in all, `total` bytes: a first line, 64-byte
+// lines of filler, a last line.
+char printed_byte(std::size_t at, std::size_t total) {
+    namespace hostile = fixture::hostile;
+    if (at < hostile::first_line.size()) {
+        return hostile::first_line[at];
+    }
+    if (at >= total - hostile::last_line.size()) {
+        return hostile::last_line[at - (total - hostile::last_line.size())];
+    }
+    const std::size_t in_line = (at - hostile::first_line.size()) % hostile::filler_line_length;
+    return in_line == hostile::filler_line_length - 1 ? '\n' : 'x';
+}
+
+// A check that prints a gibibyte is captured in bounded memory, its first and last MiB
+// whole and the count of the bytes between them exact. Under an emulator (qemu, wine),
+// where moving a gibibyte takes minutes, 64 MiB stand for it: still 32 times the 2 MiB
+// that are kept.
+BRINDLECOT_CHECK(a_gibibyte_of_output_is_captured_in_bounded_memory) {
+#if defined(BRINDLECOT_RUNNER_FIXTURE_LAUNCHER) || defined(_WIN32)
+    constexpr std::size_t mebibytes = 64;
+#else
+    constexpr std::size_t mebibytes = 1024;
+#endif
+    constexpr std::size_t limit = fixture::hostile::mebibyte;
+    const Captured run = run_fixture_program(
+        {"--isolate", "--format", "json", "--exact", "fixture::hostile::prints_a_lot"},
+        Stdout::captured,
+        {"BRINDLECOT_FIXTURE_TABLE=hostile",
+         "BRINDLECOT_FIXTURE_PRINT_MIB=" + std::to_string(mebibytes)});
+    BC_ASSERT_EQ(run.status, exit_failed, run.err);
+    BC_ASSERT_EQ(run.err, std::string());
+    const std::map<std::string, JsonObject> outcomes = outcomes_of(run);
+    BC_ASSERT_EQ(outcomes.size(), std::size_t{1}, run.out.substr(0, 300));
+    const std::string& printed = outcomes.begin()->second.string("stdout");
+
+    const std::size_t total = fixture::hostile::first_line.size() + mebibytes * limit +
+                              fixture::hostile::last_line.size();
+    std::string expected;
+    for (std::size_t at = 0; at < limit; ++at) {
+        expected += printed_byte(at, total);
+    }
+    expected += '\n';  // the first MiB ends within a line
+    expected += "[... " + std::to_string(total - 2 * limit) + " bytes left out ...]\n";
+    for (std::size_t at = total - limit; at < total; ++at) {
+        expected += printed_byte(at, total);
+    }
+    BC_ASSERT_EQ(printed.size(), expected.size());
+    BC_ASSERT(
+        printed == expected, "the capture differs from byte ",
+        std::mismatch(printed.begin(), printed.end(), expected.begin()).first - printed.begin());
+#ifndef _WIN32
+    // The runner's peak resident set, its children's included: far below what was printed.
+    BC_ASSERT(run.peak_kib > 0 && run.peak_kib < std::size_t{256} * 1024, "peak ", run.peak_kib,
+              " KiB for ", mebibytes, " MiB printed");
+#endif
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::process::", isolate_fails_crashing_checks_and_the_others_go_on),
     BRINDLECOT_CHECK_ROW("runner::process::", isolated_outcomes_match_in_process_outcomes),
     BRINDLECOT_CHECK_ROW("runner::process::", each_crash_alone_fails_the_run_in_json),
     BRINDLECOT_CHECK_ROW("runner::process::", program_exit_statuses_and_list),
     BRINDLECOT_CHECK_ROW("runner::process::", closed_stdout_ends_the_report_not_the_run),
+    BRINDLECOT_CHECK_ROW("runner::process::", a_gibibyte_of_output_is_captured_in_bounded_memory),
 #ifdef _WIN32
     BRINDLECOT_CHECK_ROW("runner::process::", exception_codes_are_named),
 #else  // Windows gives a child no pseudo-terminal

@@ -7,9 +7,13 @@
 #include "runner/options.hpp"
 #include "test_tables.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +40,7 @@ struct RejectedCase {
 };
 
 BRINDLECOT_CHECK(bad_command_lines_are_rejected_in_one_line) {
-    const std::array<RejectedCase, 21> cases{{
+    const std::array<RejectedCase, 27> cases{{
         {{"--bogus"}, "'--bogus'"},
         {{"-x"}, "'-x'"},
         {{"--bogus=1"}, "'--bogus'"},
@@ -58,6 +62,12 @@ BRINDLECOT_CHECK(bad_command_lines_are_rejected_in_one_line) {
         {{"--timeout=-2"}, "'-2'"},
         {{"--list=yes"}, "'--list=yes'"},
         {{"--bo\ngus"}, "'--bo\\ngus'"},
+        {{"--capture-limit"}, "'--capture-limit'"},
+        {{"--capture-limit", "1k"}, "'1k'"},
+        {{"--capture-limit=-1"}, "'-1'"},
+        {{"--capture-limit", "99999999999999999999999"}, "'99999999999999999999999'"},
+        {{"--no-tests"}, "'--no-tests'"},
+        {{"--no-tests=Fail"}, "'Fail'"},
     }};
     for (const RejectedCase& c : cases) {
         const std::string what = message("arguments starting ", c.arguments.front());
@@ -110,7 +120,8 @@ BRINDLECOT_CHECK(help_prints_usage_and_exits_zero) {
         BC_ASSERT(run.out.starts_with("Usage: fixture "), flag, ": ", run.out);
         for (const std::string_view option :
              {"--exact", "--skip", "--list", "--include-ignored", "--test-threads", "--format",
-              "--color", "--isolate", "--timeout", "--nocapture", "NO_COLOR", "101"}) {
+              "--color", "--isolate", "--timeout", "--nocapture", "--capture-limit", "--no-tests",
+              "NO_COLOR", "101"}) {
             BC_ASSERT(run.out.find(option) != std::string::npos, "usage lacks ", option);
         }
     }
@@ -122,7 +133,7 @@ struct SelectionCase {
 };
 
 BRINDLECOT_CHECK(filters_exact_and_skip_select_names_in_table_order) {
-    const std::array<SelectionCase, 12> cases{{
+    const std::array<SelectionCase, 14> cases{{
         {{}, "alpha::one\nalpha::one_more\nbeta::two\ngamma::--exact\n"},
         {{"one"}, "alpha::one\nalpha::one_more\n"},
         {{"two", "alpha::one"}, "alpha::one\nalpha::one_more\nbeta::two\n"},
@@ -135,6 +146,8 @@ BRINDLECOT_CHECK(filters_exact_and_skip_select_names_in_table_order) {
         {{"one", "--skip", "one_"}, "alpha::one\n"},
         {{"--", "--exact"}, "gamma::--exact\n"},
         {{"nothing matches"}, ""},
+        {{"-"}, "gamma::--exact\n"},  // a lone - is a filter, not an option
+        {{"--exact", "-"}, ""},
     }};
     for (const SelectionCase& c : cases) {
         std::vector<std::string_view> arguments = c.arguments;
@@ -178,6 +191,193 @@ BRINDLECOT_CHECK(running_nothing_passes) {
                              "out; finished in Ts\n"));
 }
 
+// The whole line that rejects a command line, for the spellings that sit at the
+// border between an option and a filter or a value.
+BRINDLECOT_CHECK(rejections_name_the_argument_as_given) {
+    const std::array<std::pair<std::vector<std::string_view>, std::string_view>, 8> cases{{
+        {{"-h=1"}, "error: unknown option '-h=1' (see 'fixture --help')\n"},
+        {{"-h=VALUE"}, "error: unknown option '-h=VALUE' (see 'fixture --help')\n"},
+        {{"--help=1"},
+         "error: option '--help' takes no value, got '--help=1' (see 'fixture --help')\n"},
+        {{"--exact=yes"},
+         "error: option '--exact' takes no value, got '--exact=yes' (see 'fixture --help')\n"},
+        {{"--capture-limit", "1k"},
+         "error: invalid value '1k' for option '--capture-limit': expected a whole number of "
+         "bytes (see 'fixture --help')\n"},
+        {{"--no-tests=maybe"},
+         "error: invalid value 'maybe' for option '--no-tests': expected pass, warn or fail "
+         "(see 'fixture --help')\n"},
+        {{"--no-tests"}, "error: option '--no-tests' needs a value (see 'fixture --help')\n"},
+        {{"---"}, "error: unknown option '---' (see 'fixture --help')\n"},
+    }};
+    for (const auto& [arguments, line] : cases) {
+        const Captured run = run_in_process(named_checks, arguments);
+        BC_ASSERT_EQ(run.status, exit_failed, arguments.front());
+        BC_ASSERT_EQ(run.out, std::string(), arguments.front());
+        BC_ASSERT_EQ(run.err, std::string(line), arguments.front());
+    }
+}
+
+struct CaptureLimitCase {
+    std::vector<std::string_view> arguments;
+    std::optional<std::size_t> limit;
+};
+
+BRINDLECOT_CHECK(capture_limit_takes_a_whole_number_of_bytes) {
+    const std::array<CaptureLimitCase, 5> cases{{
+        {{}, std::nullopt},
+        {{"--capture-limit", "0"}, 0},
+        {{"--capture-limit=65536"}, 65536},
+        {{"--capture-limit", "18446744073709551615"}, std::size_t{18446744073709551615u}},
+        {{"--capture-limit", "1", "--capture-limit", "2"}, 2},
+    }};
+    for (const CaptureLimitCase& c : cases) {
+        const ParsedCommandLine parsed = parse_command_line(c.arguments);
+        const auto* options = std::get_if<Options>(&parsed);
+        BC_ASSERT(options != nullptr, c.arguments.size());
+        BC_ASSERT_EQ(options->capture_limit, c.limit, c.arguments.size());
+    }
+}
+
+struct NoTestsCase {
+    std::span<const CheckEntry> table;
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string_view err;
+    std::string_view out;  // the report, durations masked
+};
+
+constexpr std::string_view nothing_ran_of_four =
+    "running 0 checks\n\nsummary: ok. 0 passed, 0 failed, 0 ignored, 4 filtered out; "
+    "finished in Ts\n";
+
+// A run with no check to run warns by default, naming what selected nothing; --no-tests
+// makes it silent, or a failure. A list is never judged.
+BRINDLECOT_CHECK(no_tests_warns_passes_or_fails_a_run_that_runs_nothing) {
+    const std::vector<NoTestsCase> cases{
+        {named_checks,
+         {"nothing matches"},
+         exit_passed,
+         "warning: no check to run; filters: 'nothing matches'\n",
+         nothing_ran_of_four},
+        {named_checks,
+         {"--no-tests", "warn", "--exact", "alpha", "beta", "--skip", "two", "--skip=x\ty"},
+         exit_passed,
+         "warning: no check to run; filters: 'alpha', 'beta'; --exact; --skip 'two'; --skip "
+         "'x\\ty'\n",
+         nothing_ran_of_four},
+        {named_checks,
+         {"--no-tests=pass", "nothing matches"},
+         exit_passed,
+         "",
+         nothing_ran_of_four},
+        {named_checks,
+         {"--no-tests=fail", "nothing matches"},
+         exit_failed,
+         "error: no check to run; filters: 'nothing matches' (--no-tests=fail)\n",
+         nothing_ran_of_four},
+        {{},
+         {"--no-tests=fail"},
+         exit_failed,
+         "error: no check to run; filters: none (--no-tests=fail)\n",
+         "running 0 checks\n\nsummary: ok. 0 passed, 0 failed, 0 ignored, 0 filtered out; "
+         "finished in Ts\n"},
+        {fixture::safe_checks,
+         {"--no-tests=fail", "ignored"},
+         exit_failed,
+         "error: no check to run; filters: 'ignored' (--no-tests=fail)\n",
+         "running 0 checks\ntest fixture::ignored_but_fails_when_run ... ignored\n\nsummary: "
+         "ok. 0 passed, 0 failed, 1 ignored, 10 filtered out; finished in Ts\n"},
+        {named_checks,
+         {"--no-tests=fail", "beta"},
+         exit_passed,
+         "",
+         "running 1 check\ntest beta::two ... ok\n\nsummary: ok. 1 passed, 0 failed, 0 ignored, "
+         "3 filtered out; finished in Ts\n"},
+        {named_checks, {"--no-tests=fail", "--list", "nothing matches"}, exit_passed, "", ""},
+        {named_checks,
+         {"--no-tests=fail", "--format=json", "nothing matches"},
+         exit_failed,
+         "error: no check to run; filters: 'nothing matches' (--no-tests=fail)\n",
+         "{\"event\":\"run_started\",\"to_run\":0,\"filtered_out\":4}\n{\"event\":\"run_"
+         "finished\",\"outcome\":\"passed\",\"passed\":0,\"failed\":0,\"ignored\":0,\"filtered_"
+         "out\":4,\"seconds\":T}\n"},
+    };
+    for (const NoTestsCase& c : cases) {
+        const std::string what = message("case erring ", c.err);
+        const Captured run = run_in_process(c.table, c.arguments);
+        BC_ASSERT_EQ(run.status, c.status, what);
+        BC_ASSERT_EQ(run.err, std::string(c.err), what);
+        BC_ASSERT_EQ(masked_durations(run.out), std::string(c.out), what);
+    }
+}
+
+// The options section of a usage text, an entry per option: its synopsis ("-h,
+// --help", "--skip PATTERN") and its help with the lines joined by spaces.
+std::vector<std::pair<std::string, std::string>> options_of_usage(std::string_view usage) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::vector<std::string> lines = lines_of(usage);
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.starts_with("Options"); });
+    BC_ASSERT(line != lines.end(), "no options in the usage");
+    for (++line; line != lines.end() && !line->empty(); ++line) {
+        const std::size_t text = line->find_first_not_of(' ');
+        if (text == 2) {
+            const std::size_t gap = line->find("  ", text);
+            BC_ASSERT(gap != std::string::npos, "no help beside ", *line);
+            entries.emplace_back(line->substr(2, gap - 2),
+                                 line->substr(line->find_first_not_of(' ', gap)));
+        } else {
+            BC_ASSERT(!entries.empty() && text > 2, "a line of no option: ", *line);
+            entries.back().second += ' ' + line->substr(text);
+        }
+    }
+    return entries;
+}
+
+// The rows of the first table under "## Options" in the manual, backticks removed.
+std::vector<std::pair<std::string, std::string>> options_of_manual(std::string_view manual) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::vector<std::string> lines = lines_of(manual);
+    auto line = std::find(lines.begin(), lines.end(), std::string("## Options"));
+    BC_ASSERT(line != lines.end(), "no section ## Options in docs/runner.md");
+    line = std::find_if(line, lines.end(), [](const std::string& l) { return l.starts_with("|"); });
+    BC_ASSERT(line != lines.end() && line + 1 != lines.end(), "no option table");
+    const auto plain = [](std::string cell) {
+        std::erase(cell, '`');
+        const std::size_t first = cell.find_first_not_of(' ');
+        const std::size_t last = cell.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : cell.substr(first, last - first + 1);
+    };
+    for (line += 2; line != lines.end() && line->starts_with("|"); ++line) {
+        const std::size_t middle = line->find(" | ");
+        BC_ASSERT(middle != std::string::npos && line->ends_with(" |"),
+                  "a row of two cells: ", *line);
+        rows.emplace_back(plain(line->substr(1, middle - 1)),
+                          plain(line->substr(middle + 3, line->size() - middle - 5)));
+    }
+    return rows;
+}
+
+// --help and the manual's option table say the same, option for option and word for word.
+BRINDLECOT_CHECK(the_manual_shows_the_options_of_help) {
+    std::ifstream in(std::string(BRINDLECOT_SOURCE_DIR) + "/docs/runner.md", std::ios::binary);
+    BC_ASSERT(in.good(), "cannot read docs/runner.md");
+    const std::string manual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto in_help = options_of_usage(usage_text("fixture"));
+    const auto in_manual = options_of_manual(manual);
+    BC_ASSERT_EQ(in_help.size(), std::size_t{13});
+    BC_ASSERT_EQ(in_manual.size(), in_help.size());
+    for (std::size_t i = 0; i < in_help.size(); ++i) {
+        BC_ASSERT_EQ(in_manual[i].first, in_help[i].first, "row ", i);
+        BC_ASSERT_EQ(in_manual[i].second, in_help[i].second, in_help[i].first);
+    }
+    // And no line of the usage is wider than a terminal.
+    for (const std::string& line : lines_of(usage_text("fixture"))) {
+        BC_ASSERT(line.size() <= 80, "too wide: ", line);
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::command_line::", bad_command_lines_are_rejected_in_one_line),
     BRINDLECOT_CHECK_ROW("runner::command_line::",
@@ -187,6 +387,11 @@ constexpr std::array checks{
                          filters_exact_and_skip_select_names_in_table_order),
     BRINDLECOT_CHECK_ROW("runner::command_line::", value_options_take_both_spellings),
     BRINDLECOT_CHECK_ROW("runner::command_line::", running_nothing_passes),
+    BRINDLECOT_CHECK_ROW("runner::command_line::", rejections_name_the_argument_as_given),
+    BRINDLECOT_CHECK_ROW("runner::command_line::", capture_limit_takes_a_whole_number_of_bytes),
+    BRINDLECOT_CHECK_ROW("runner::command_line::",
+                         no_tests_warns_passes_or_fails_a_run_that_runs_nothing),
+    BRINDLECOT_CHECK_ROW("runner::command_line::", the_manual_shows_the_options_of_help),
 };
 
 }  // namespace

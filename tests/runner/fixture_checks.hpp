@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -93,6 +94,20 @@ inline constexpr std::array safe_checks{
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_int),
     BRINDLECOT_CHECK_ROW("fixture::throws::", throws_runtime_error),
     BRINDLECOT_CHECK_ROW("fixture::", fails_with_long_message),
+};
+
+// A message with every kind of code point and byte that the machine-read formats must
+// escape: a UTF-16 surrogate and a code point past U+10FFFF (no UTF-8 at all), a control
+// character, U+FFFF (no character of XML), and a tab and a carriage return, which an
+// XML attribute must carry as references.
+BRINDLECOT_CHECK(fails_with_hostile_bytes) {
+    throw Failure(
+        "surrogate \xED\xA0\x80 beyond \xF4\x90\x80\x80 unit \x1F none \xEF\xBF\xBF tab\tcr\r end\n"
+        "second\rline",
+        "fixture/hostile\tbytes.cpp", 5);
+}
+inline constexpr std::array hostile_bytes_checks{
+    BRINDLECOT_CHECK_ROW("fixture::", fails_with_hostile_bytes),
 };
 
 // The pretty report's line for each row of safe_checks, in table order.
@@ -220,6 +235,72 @@ inline constexpr std::array checks{
 };
 
 }  // namespace golden
+
+// Checks that attack the runner from a child process: output far past the capture
+// limit, and processes left behind holding the check's output open. Only for the
+// child-process fixture program, which runs them as its table when
+// BRINDLECOT_FIXTURE_TABLE=hostile, and only under --isolate.
+namespace hostile {
+
+inline constexpr std::string_view first_line = "head of the output\n";
+inline constexpr std::string_view last_line = "tail of the output\n";
+inline constexpr std::size_t filler_line_length = 64;  // 63 x and a line break
+inline constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// The MiB of filler prints_a_lot prints: BRINDLECOT_FIXTURE_PRINT_MIB, 1024 by default.
+inline std::size_t mebibytes_to_print() {
+    const char* text = std::getenv("BRINDLECOT_FIXTURE_PRINT_MIB");
+    return text == nullptr ? 1024 : static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
+
+// The first line, the filler, the last line, and a failure so that the report shows
+// what was captured.
+BRINDLECOT_CHECK(prints_a_lot) {
+    std::string chunk;
+    while (chunk.size() < mebibyte) {
+        chunk.append(filler_line_length - 1, 'x');
+        chunk += '\n';
+    }
+    std::fwrite(first_line.data(), 1, first_line.size(), stdout);
+    for (std::size_t i = mebibytes_to_print(); i > 0; --i) {
+        std::fwrite(chunk.data(), 1, chunk.size(), stdout);
+    }
+    std::fwrite(last_line.data(), 1, last_line.size(), stdout);
+    throw Failure("printed all of it", "fixture/hostile.cpp", 1);
+}
+
+// How long the process left behind holds the check's output open, and what it prints
+// before (after the check has seen it start) and after.
+inline constexpr std::chrono::seconds grandchild_sleep{8};
+inline constexpr std::string_view grandchild_started = "grandchild started\n";
+inline constexpr std::string_view grandchild_woke = "grandchild woke\n";
+
+// Starts a process that shares the check's standard output and error, prints, and
+// sleeps; returns once it has printed. Defined in fixture_grandchild.cpp.
+void leave_a_grandchild();
+
+// Where the program was started as the grandchild (Windows), is the grandchild and
+// never returns.
+void be_the_grandchild_if_asked(int argc, char** argv);
+
+BRINDLECOT_CHECK(leaves_a_grandchild) {
+    std::printf("check started\n");
+    leave_a_grandchild();
+}
+
+BRINDLECOT_CHECK(fails_and_leaves_a_grandchild) {
+    std::printf("check started\n");
+    leave_a_grandchild();
+    throw Failure("failed on its own", "fixture/hostile.cpp", 2);
+}
+
+inline constexpr std::array checks{
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", prints_a_lot),
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", leaves_a_grandchild),
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", fails_and_leaves_a_grandchild),
+};
+
+}  // namespace hostile
 
 // Only for the child-process fixture program, and only under --isolate.
 inline constexpr std::array crashing_checks{

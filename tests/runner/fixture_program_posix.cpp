@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>  // environ
 
@@ -109,10 +110,18 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
         ::close(out_pipe[1]);
         out_pipe = {-1, ::dup(::fileno(file.get()))};
     }
+    const auto started = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out_pipe[1], STDOUT_FILENO);
         ::dup2(err_pipe[1], STDERR_FILENO);
+        // The program holds these pipes as its standard streams only: a process it leaves
+        // behind must not keep this side waiting.
+        for (const int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            if (end > STDERR_FILENO) {
+                ::close(end);
+            }
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -150,8 +159,12 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
         }
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    captured.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    captured.peak_kib = static_cast<std::size_t>(usage.ru_maxrss);  // in KiB on Linux
     captured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (file) {
         std::rewind(file.get());

@@ -8,6 +8,7 @@
 #include "runner/check.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -161,6 +162,7 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
     startup.hStdOutput = out_write.get();
     startup.hStdError = err_write.get();
     PROCESS_INFORMATION started{};
+    const auto start_time = std::chrono::steady_clock::now();
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, environment.data(),
                        nullptr, &startup, &started) == 0) {
         fail("CreateProcessA " + command);
@@ -183,6 +185,8 @@ Captured run_fixture_program(const std::vector<std::string>& arguments, Stdout o
             throw Failure("the fixture program did not finish within a minute", __FILE__, __LINE__);
         }
     }
+    captured.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start_time);
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);
     captured.status = code >= 0x80000000U ? -1 : static_cast<int>(code);

@@ -2,11 +2,19 @@
 // Whole reports of the golden fixture table, in every format, compared line for line
 // with what they must be (durations masked): a missing, extra or repeated line fails.
 
+#include "fixture_checks.hpp"
 #include "harness.hpp"
 #include "runner/assertions.hpp"
 #include "test_tables.hpp"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +84,7 @@ constexpr std::string_view json_golden =
 )golden";
 
 constexpr std::string_view junit_golden = R"golden(<?xml version="1.0" encoding="UTF-8"?>
-<testsuites name="runner_fixture" tests="7" failures="3" errors="0" skipped="1" time="T">
+<testsuites name="runner_fixture" tests="7" failures="3" errors="0" time="T">
   <testsuite name="runner_fixture" tests="7" failures="3" errors="0" skipped="1" time="T">
     <testcase name="passes" classname="fixture::golden" time="T"/>
     <testcase name="prints_and_passes" classname="fixture::golden" time="T"/>
@@ -168,8 +176,9 @@ struct GoldenCase {
     std::string_view err;
 };
 
-BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
-    const std::vector<GoldenCase> cases{
+// The golden runs of the fixture program, each with the whole report it must give.
+const std::vector<GoldenCase>& golden_cases() {
+    static const std::vector<GoldenCase> cases{
         {{"--isolate", "--test-threads", "3", "fixture::golden::"}, pretty_golden, ""},
         {{"--isolate", "--test-threads", "3", "--format", "terse", "fixture::golden::"},
          terse_golden,
@@ -187,7 +196,11 @@ BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
          nocapture_golden,
          "to <stderr> & beyond\nline from std::cerr\n"},
     };
-    for (const GoldenCase& c : cases) {
+    return cases;
+}
+
+BRINDLECOT_CHECK(each_format_gives_the_whole_golden_report) {
+    for (const GoldenCase& c : golden_cases()) {
         const std::string what = runner::message("arguments ", c.arguments.at(1), " ",
                                                  c.arguments.at(2), " ", c.arguments.at(3));
         const Captured run = run_fixture_program(c.arguments);
@@ -213,9 +226,174 @@ BRINDLECOT_CHECK(a_crash_loses_nothing_printed_before_it) {
     BC_ASSERT_EQ(run.err, std::string());
 }
 
+// The hostile table of the fixture program, with `variables` added.
+std::vector<std::string> hostile(std::vector<std::string> variables = {}) {
+    variables.emplace_back("BRINDLECOT_FIXTURE_TABLE=hostile");
+    return variables;
+}
+
+// A check that prints a MiB and more, captured with a limit of 100 bytes: the first 100
+// bytes, a line that counts the bytes left out, and the last 100.
+const std::string capture_limit_golden = R"golden(running 1 check
+test fixture::hostile::prints_a_lot ... FAILED
+
+failure of fixture::hostile::prints_a_lot at fixture/hostile.cpp:1:
+printed all of it
+standard output:
+head of the output
+)golden" + std::string(63, 'x') + "\n" + std::string(17, 'x') +
+                                         "\n[... 1048414 bytes left out ...]\n" +
+                                         std::string(16, 'x') + "\n" + std::string(63, 'x') +
+                                         R"golden(
+tail of the output
+
+summary: FAILED. 0 passed, 1 failed, 0 ignored, 2 filtered out; finished in Ts
+)golden";
+
+BRINDLECOT_CHECK(capture_keeps_the_head_and_the_tail_and_counts_the_rest) {
+    const Captured run = run_fixture_program(
+        {"--isolate", "--capture-limit", "100", "--exact", "fixture::hostile::prints_a_lot"},
+        Stdout::captured, hostile({"BRINDLECOT_FIXTURE_PRINT_MIB=1"}));
+    BC_ASSERT_EQ(run.status, exit_failed, run.err);
+    BC_ASSERT_EQ(masked_durations(run.out), capture_limit_golden);
+    BC_ASSERT_EQ(run.err, std::string());
+}
+
+// Checks that leave a process behind holding their output open fail as leaking it, with
+// what they and it printed by then, as soon as the grace period after their end is over:
+// neither waits for the process, whose later words are lost.
+const std::string leak_failure =
+    "leaked a process: 0.1s after the check's process ended, a process it started still "
+    "held its output open\nstandard output:\ncheck started\ngrandchild started\n";
+const std::string leak_golden = R"golden(running 2 checks
+test fixture::hostile::leaves_a_grandchild ... FAILED
+test fixture::hostile::fails_and_leaves_a_grandchild ... FAILED
+
+failure of fixture::hostile::leaves_a_grandchild:
+)golden" + leak_failure + R"golden(
+failure of fixture::hostile::fails_and_leaves_a_grandchild at fixture/hostile.cpp:2:
+failed on its own
+)golden" + leak_failure + R"golden(
+summary: FAILED. 0 passed, 2 failed, 0 ignored, 1 filtered out; finished in Ts
+)golden";
+
+BRINDLECOT_CHECK(a_process_left_holding_the_output_is_a_leak) {
+    for (const std::string_view threads : {"1", "2"}) {
+        const Captured run = run_fixture_program(
+            {"--isolate", "--test-threads", std::string(threads), "--skip", "prints"},
+            Stdout::captured, hostile());
+        BC_ASSERT_EQ(run.status, exit_failed, threads, ": ", run.err);
+        BC_ASSERT_EQ(masked_durations(run.out), leak_golden, threads);
+        BC_ASSERT_EQ(run.err, std::string(), threads);
+        // The grandchildren sleep 8 s.
+        BC_ASSERT(run.elapsed < std::chrono::seconds(6), threads, " threads: waited ",
+                  run.elapsed.count(), " ms");
+    }
+}
+
+// Text that the parent wrote through stdio and did not flush comes out once, before
+// the first child starts, and never in a child's captured output.
+BRINDLECOT_CHECK(children_inherit_nothing_unflushed) {
+    const Captured run = run_fixture_program(
+        {"--isolate", "--test-threads", "1", "fixture::golden::prints"}, Stdout::captured,
+        {"BRINDLECOT_FIXTURE_UNFLUSHED=unflushed text of the parent\n"});
+    BC_ASSERT_EQ(run.status, exit_failed, run.err);
+    BC_ASSERT_EQ(masked_durations(run.out), on_this_platform(std::string(R"golden(running 3 checks
+unflushed text of the parent
+test fixture::golden::prints_and_passes ... ok
+test fixture::golden::prints_and_fails ... FAILED
+test fixture::golden::prints_then_aborts ... FAILED
+
+failure of fixture::golden::prints_and_fails at fixture/golden.cpp:12:
+expected 2, got 3
+standard output:
+printed before failing, no line break
+standard error:
+to <stderr> & beyond
+)golden") + std::string(aborted_failure) + R"golden(
+summary: FAILED. 1 passed, 2 failed, 0 ignored, 22 filtered out; finished in Ts
+)golden"));
+    BC_ASSERT_EQ(run.err, std::string());
+}
+
+#ifdef BRINDLECOT_XMLLINT
+// Runs xmllint on `document` against tests/runner/junit.xsd; its verdict and what it said.
+std::pair<bool, std::string> valid_junit(const std::string& document, std::string_view what) {
+    static int serial = 0;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        message("brindlecot_junit_", std::random_device()(), "_", ++serial, ".xml");
+    const std::filesystem::path said = file.string() + ".txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << document;
+        BC_ASSERT(out.good(), "cannot write ", file.string(), " for ", what);
+    }
+    const std::string command =
+        message("'", BRINDLECOT_XMLLINT, "' --noout --schema '", BRINDLECOT_JUNIT_SCHEMA, "' '",
+                file.string(), "' > '", said.string(), "' 2>&1");
+    const int status = std::system(command.c_str());
+    std::ifstream in(said, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    std::filesystem::remove(file);
+    std::filesystem::remove(said);
+    return {status == 0, text};
+}
+
+// Every JUnit report of the golden runs, with its real times, keeps to the schema's
+// rules (tests/runner/junit.xsd, written from those of Jenkins xUnit's junit-10.xsd);
+// the two faults that schema found are refused by it.
+BRINDLECOT_CHECK(junit_reports_keep_to_the_schema) {
+    std::vector<std::pair<std::string, std::string>> reports;
+    for (const GoldenCase& c : golden_cases()) {
+        if (std::find(c.arguments.begin(), c.arguments.end(), "junit") != c.arguments.end()) {
+            reports.emplace_back("the golden table", run_fixture_program(c.arguments).out);
+        }
+    }
+    reports.emplace_back("the safe checks",
+                         run_in_process(fixture::safe_checks, {"--format", "junit"}).out);
+    reports.emplace_back("the hostile bytes",
+                         run_in_process(fixture::hostile_bytes_checks, {"--format", "junit"}).out);
+    reports.emplace_back(
+        "a capture cut in the middle",
+        run_fixture_program({"--isolate", "--capture-limit", "100", "--format", "junit", "--exact",
+                             "fixture::hostile::prints_a_lot"},
+                            Stdout::captured, hostile({"BRINDLECOT_FIXTURE_PRINT_MIB=1"}))
+            .out);
+    reports.emplace_back(
+        "no check",
+        run_in_process(fixture::safe_checks, {"--format", "junit", "nothing matches"}).out);
+    BC_ASSERT_EQ(reports.size(), std::size_t{5});
+    for (const auto& [what, report] : reports) {
+        const auto [valid, said] = valid_junit(report, what);
+        BC_ASSERT(valid, what, ": ", said, report.substr(0, 2000));
+    }
+
+    const std::string& report = reports.front().second;
+    std::string six_decimals = report;
+    const std::size_t time = six_decimals.find(" time=\"", six_decimals.find("<testcase"));
+    six_decimals.replace(time, six_decimals.find('"', time + 7) + 1 - time, " time=\"0.000013\"");
+    std::string skipped_on_testsuites = report;
+    skipped_on_testsuites.insert(skipped_on_testsuites.find(" errors=\"0\""), " skipped=\"1\"");
+    for (const auto& [what, broken] :
+         {std::pair{"six decimals", &six_decimals},
+          std::pair{"a skipped count on testsuites", &skipped_on_testsuites}}) {
+        BC_ASSERT(!valid_junit(*broken, what).first, what, " should be refused");
+    }
+}
+#endif
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::golden::", each_format_gives_the_whole_golden_report),
     BRINDLECOT_CHECK_ROW("runner::golden::", a_crash_loses_nothing_printed_before_it),
+    BRINDLECOT_CHECK_ROW("runner::golden::",
+                         capture_keeps_the_head_and_the_tail_and_counts_the_rest),
+    BRINDLECOT_CHECK_ROW("runner::golden::", a_process_left_holding_the_output_is_a_leak),
+    BRINDLECOT_CHECK_ROW("runner::golden::", children_inherit_nothing_unflushed),
+#ifdef BRINDLECOT_XMLLINT
+    BRINDLECOT_CHECK_ROW("runner::golden::", junit_reports_keep_to_the_schema),
+#endif
 };
 
 }  // namespace

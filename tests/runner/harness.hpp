@@ -5,6 +5,8 @@
 
 #include "runner/runner.hpp"
 
+#include <chrono>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@ struct Captured {
     int status = -1;  // the exit status; for a child, -1 when a signal ended it
     std::string out;
     std::string err;
+    // For the fixture program: how long it ran, and the most memory it and the children
+    // it waited for held at once (its peak resident set; 0 where unknown, on Windows).
+    std::chrono::milliseconds elapsed{0};
+    std::size_t peak_kib = 0;
 };
 
 struct Terminal {
