@@ -58,6 +58,8 @@ struct nlohmann::adl_serializer<T, void> {
     /// Reads into `value`, which is left unchanged when reading throws.
     template <brindlecot::detail::JsonDocument Json>
     static void from_json(const Json& j, T& value) {
-        value = from_json(j);
+        const T read = from_json(j);
+        brindlecot::detail::read_before_assigning(value);
+        value = read;
     }
 };

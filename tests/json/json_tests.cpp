@@ -405,30 +405,32 @@ BRINDLECOT_CHECK(errors_name_the_path_of_the_bad_field) {
     }
 }
 
-BRINDLECOT_CHECK(target_unchanged_when_reading_throws) {
-    const position::WorldPosition before{0x01020304, {1.0f, 2.0f, 3.0f}, {0.5f, 0.5f, 0.5f, 0.5f}};
-    // Everything but the last field reads.
-    const json bad = json::parse(R"({"landblock_id": 7, "coords": {"x": 9, "y": 9, "z": 9},)"
-                                 R"( "rotation": {"w": 1, "x": 0, "y": 0, "z": "0"}})");
-    position::WorldPosition target = before;
-    bool threw = false;
+// Reads `text` into a copy of `before`, which must throw and leave the copy as it was.
+// Written as a caller of get_to would be, the copy stored before the call and looked at
+// in the handler: GCC 12 dropped such a store (see read_before_assigning).
+template <class T>
+void expect_target_unchanged(std::string_view text, const T& before) {
+    const json bad = json::parse(text);
+    T target = before;
     try {
         bad.get_to(target);
-    } catch (const json::type_error&) {
-        threw = true;
+    } catch (const json::exception&) {
+        BC_ASSERT_EQ(ordered_json(target).dump(), ordered_json(before).dump(), text);
+        return;
     }
-    BC_ASSERT(threw);
-    BC_ASSERT(same_bits(target, before), runner::debug_text(target));
+    BC_ASSERT(false, text, " did not throw");
+}
 
-    WorldCoordinates coordinates{Indoor{0x0100}};
-    threw = false;
-    try {
-        json::parse(R"({"outdoor": {"north": 1, "east": 2}})").get_to(coordinates);
-    } catch (const json::out_of_range&) {
-        threw = true;
-    }
-    BC_ASSERT(threw);
-    BC_ASSERT_EQ(coordinates, (WorldCoordinates{Indoor{0x0100}}));
+BRINDLECOT_CHECK(target_unchanged_when_reading_throws) {
+    // Everything but the last field reads.
+    expect_target_unchanged(
+        R"({"landblock_id": 7, "coords": {"x": 9, "y": 9, "z": 9},)"
+        R"( "rotation": {"w": 1, "x": 0, "y": 0, "z": "0"}})",
+        position::WorldPosition{0x01020304, {1.0f, 2.0f, -0.0f}, {0.5f, 0.5f, 0.5f, 0.5f}});
+    expect_target_unchanged(R"({"outdoor": {"north": 1, "east": 2}})",
+                            WorldCoordinates{Indoor{0x0100}});
+    expect_target_unchanged(R"({"x": 1, "y": 2})", math::Vector3{4.0f, 5.0f, 6.0f});
+    expect_target_unchanged(R"({"origin": {"x": 1, "y": 2}})", guid::Guid{0xABCDEF});
 }
 
 constexpr std::array checks{

@@ -152,6 +152,20 @@ inline constexpr std::string_view json_type_name = [] {
     }
 }();
 
+// Tells the optimizer that `value` is read here, before it is assigned. GCC 12 sums up a
+// function that assigns a whole argument on every normal return as one that overwrites it
+// on every call, throwing or not, and drops a caller's earlier store to the argument as
+// dead (-fipa-modref with dead store elimination): a throw then leaves the caller's
+// variable with whatever the stack held. A read first keeps that store.
+template <class T>
+void read_before_assigning(const T& value) noexcept {
+#if defined(__GNUC__)
+    asm("" : : "m"(value));
+#else
+    static_cast<void>(value);
+#endif
+}
+
 // Where the value being read lies: the type asked for, then the keys down to the value.
 // It lives on the stack while reading and is spelled out only for an error.
 struct JsonPath {
