@@ -110,10 +110,6 @@ struct NumberCase {
     std::optional<std::uint32_t> bits;  // none: too large
 };
 
-std::string repeated(char c, std::size_t n) {
-    return std::string(n, c);
-}
-
 const std::string half_smallest =
     "0.000000000000000000000000000000000000000000000700649232162408535461864791644958065640130"
     "970938257885878534141944895541342930300743319094181060791015625";
@@ -123,17 +119,17 @@ const std::array number_cases{
     NumberCase{"33.55", 0x42063333},
     NumberCase{"16777217", 0x4B800000},
     NumberCase{"16777219", 0x4B800002},
-    NumberCase{"16777217." + repeated('0', 159) + "1", 0x4B800001},
-    NumberCase{"16777216." + repeated('9', 300), 0x4B800000},
-    NumberCase{repeated('0', 60) + "12.5", 0x41480000},
+    NumberCase{"16777217." + std::string(159, '0') + "1", 0x4B800001},
+    NumberCase{"16777216." + std::string(300, '9'), 0x4B800000},
+    NumberCase{std::string(60, '0') + "12.5", 0x41480000},
     NumberCase{"340282346638528859811704183484516925440", 0x7F7FFFFF},
     NumberCase{"340282356779733661637539395458142568447.999", 0x7F7FFFFF},
     NumberCase{"340282356779733661637539395458142568448", std::nullopt},
-    NumberCase{"1" + repeated('0', 39), std::nullopt},
+    NumberCase{"1" + std::string(39, '0'), std::nullopt},
     NumberCase{half_smallest, 0x00000000},
-    NumberCase{half_smallest + repeated('0', 50) + "1", 0x00000001},
-    NumberCase{"0." + repeated('0', 60) + "1", 0x00000000},
-    NumberCase{"1." + repeated('0', 70000) + "1", 0x3F800000},
+    NumberCase{half_smallest + std::string(50, '0') + "1", 0x00000001},
+    NumberCase{"0." + std::string(60, '0') + "1", 0x00000000},
+    NumberCase{"1." + std::string(70000, '0') + "1", 0x3F800000},
 };
 
 BRINDLECOT_CHECK(numbers_round_exactly_however_long) {
@@ -322,7 +318,9 @@ BRINDLECOT_CHECK(zero_with_south_or_west_keeps_its_letter) {
     BC_ASSERT(read);
     for (std::size_t precision = 0; precision <= 44; ++precision) {
         const std::string zeros = precision == 0 ? "0" : "0." + std::string(precision, '0');
-        BC_ASSERT_EQ(read->to_string_with_precision(precision), zeros + "S, " + zeros + "W, -0.0Z");
+        std::string expected = zeros;
+        expected.append("S, ").append(zeros).append("W, -0.0Z");
+        BC_ASSERT_EQ(read->to_string_with_precision(precision), expected);
     }
     const auto north_east = parse_world_coordinates("0.00N, 0.00E");
     BC_ASSERT(same_bits(std::get<Outdoor>(north_east->value), Outdoor{0.0f, 0.0f, 0.0f}));
