@@ -39,9 +39,13 @@
 
 #include <nlohmann/json.hpp>
 
+// Reopened, as nlohmann_json's own examples do: Doxygen finds no scope for a
+// specialisation named from outside the namespace.
+namespace nlohmann {
+
 /// The nlohmann_json conversions of every value type of brindlecot_common.
 template <brindlecot::detail::JsonValueType T>
-struct nlohmann::adl_serializer<T, void> {
+struct adl_serializer<T, void> {
     /// Writes `value` as JSON.
     template <brindlecot::detail::JsonDocument Json>
     static void to_json(Json& j, const T& value) {
@@ -63,3 +67,5 @@ struct nlohmann::adl_serializer<T, void> {
         value = read;
     }
 };
+
+}  // namespace nlohmann
