@@ -19,7 +19,7 @@
 //
 // Floats come back with the same bits, -0.0 included. Each is written as the double
 // nearest to its shortest digits, so that nlohmann writes those digits (0.1, not
-// 0.10000000149011612) save where its printer cannot: for about one float in 700 it
+// 0.10000000149011612), save where its printer cannot: for about one float in 150 it
 // writes up to 17 digits. NaN, which JSON numbers cannot hold, is written "NaN", and the
 // infinities "inf" and "-inf"; they read back as a NaN and the infinities. Reading takes
 // any JSON number, rounded to the nearest float (the number was rounded to a double
