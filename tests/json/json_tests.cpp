@@ -299,6 +299,11 @@ BRINDLECOT_CHECK(reads_every_kind_of_number) {
     const json doubles = {{"x", 0.1}, {"y", 3.4028235e38}, {"z", -1e-50}};
     BC_ASSERT(same_bits(doubles.get<math::Vector3>(),
                         math::Vector3{0.1f, std::numeric_limits<float>::max(), -0.0f}));
+    // Doubles JSON text cannot hold, put there by code, stay what they are.
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    const json not_finite = {
+        {"x", infinite}, {"y", -infinite}, {"z", std::numeric_limits<double>::quiet_NaN()}};
+    BC_ASSERT(same(not_finite.get<math::Vector3>(), math::Vector3{inf, -inf, nan}));
     const json largest_integer = {{"x", 18446744073709551615u}, {"y", 0}, {"z", 0}};
     BC_ASSERT_EQ(largest_integer.get<math::Vector3>().x, 18446744073709551616.0f);
     BC_ASSERT_EQ(json(5).get<guid::Guid>(), guid::Guid{5});

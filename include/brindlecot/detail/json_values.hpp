@@ -235,13 +235,14 @@ template <JsonDocument Json>
 [[nodiscard]] float read_float(const Json& j, const JsonPath& path) {
     if (j.is_number_float()) {
         const double value = j.template get<double>();
-        if (value >= float_overflow || value <= -float_overflow) {
-            if ((std::bit_cast<std::uint64_t>(value) & 0x7FFFFFFFFFFFFFFFu) !=
-                0x7FF0000000000000u) {
-                json_out_of_range(j, path, "a float, at most 3.4028235e38 in magnitude");
-            }
+        // An infinite double, which only code can put there (JSON text has none), stays
+        // infinite; a finite one must not round to infinity.
+        const bool infinite =
+            (std::bit_cast<std::uint64_t>(value) & 0x7FFFFFFFFFFFFFFFu) == 0x7FF0000000000000u;
+        if (!infinite && (value >= float_overflow || value <= -float_overflow)) {
+            json_out_of_range(j, path, "a float, at most 3.4028235e38 in magnitude");
         }
-        // Rounded once, as the text's digits were rounded to this double.
+        // Rounded once more, as the text's digits were rounded to this double.
         return static_cast<float>(value);
     }
     // Every 64-bit integer lies within the range of a float.
