@@ -7,6 +7,7 @@
 #include <brindlecot/guid.hpp>
 #include <brindlecot/math.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot/position/coordinate_frame.hpp>
 #include <brindlecot/sequence.hpp>
 #include <brindlecot/traits.hpp>
 #include <brindlecot/version.hpp>

@@ -10,6 +10,7 @@
 #include <brindlecot/detail/rounded_product.hpp>
 #include <brindlecot/math/quaternion.hpp>
 #include <brindlecot/math/vector.hpp>
+#include <brindlecot/position/coordinates_reader.hpp>
 #include <brindlecot/position/landblock.hpp>
 #include <brindlecot/world_coordinates.hpp>
 

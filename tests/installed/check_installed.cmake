@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Script mode: installs BUILD_DIR into WORK_DIR/prefix and uses the package from outside.
 #   MODE=cmake       configures tests/installed with find_package (BRINDLECOT_FORMATTER =
-#                    FORMATTER), builds it and runs its tests
+#                    FORMATTER, or with JSON=ON the nlohmann_json conversions), builds it
+#                    and runs its tests
 #   MODE=pkg-config  compiles tests/installed/pkg_config_consumer.cpp with nothing but
 #                    `pkg-config --cflags --libs brindlecot_common` (and the C++ standard),
 #                    then runs it
@@ -30,7 +31,8 @@ if(MODE STREQUAL "cmake")
         -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release
         "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
         "-DCMAKE_PREFIX_PATH=${prefix}" "-DBRINDLECOT_FORMATTER=${FORMATTER}"
-        "-DBRINDLECOT_EXAMPLES_DIR=${SOURCE_DIR}/examples" "-DBRINDLECOT_WITH_SPDLOG=${WITH_SPDLOG}")
+        "-DBRINDLECOT_EXAMPLES_DIR=${SOURCE_DIR}/examples" "-DBRINDLECOT_WITH_SPDLOG=${WITH_SPDLOG}"
+        "-DBRINDLECOT_JSON=${JSON}")
     run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
     run("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK_DIR}/build" --output-on-failure)
 elseif(MODE STREQUAL "pkg-config")
