@@ -127,7 +127,13 @@ BRINDLECOT_CHECK(floats_are_written_in_their_shortest_digits) {
 
 // --- round trips over random bits ------------------------------------------------------
 
+// A million per type natively. Under an emulator or a sanitizer, where each takes ten to
+// twenty times as long, the build asks for fewer: the same property on the same inputs.
+#ifdef BRINDLECOT_JSON_ROUND_TRIPS
+constexpr int round_trips = BRINDLECOT_JSON_ROUND_TRIPS;
+#else
 constexpr int round_trips = 1'000'000;
+#endif
 
 // Any float: mostly random bits, with the special values among them often.
 float any_float(std::mt19937& random) {
@@ -165,7 +171,7 @@ bool same(const math::Quaternion& a, const math::Quaternion& b) {
     return same(a.w, b.w) && same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }
 
-// Writes a million random values of T to text, reads each back and compares it by
+// Writes `round_trips` random values of T to text, reads each back and compares it by
 // `same`; the first difference fails with both texts.
 template <class T, class Make, class Same>
 void expect_round_trips(std::uint32_t seed, Make make, Same same_value) {

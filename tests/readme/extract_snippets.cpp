@@ -5,8 +5,8 @@
 // #include lines, so its #include lines go to file scope, the rest becomes the body of
 // main, and #line directives point compiler messages at the README's own lines. The
 // standard headers the blocks use are included for them. Words after "cpp" on the opening
-// fence name what a block needs: "fmt" for {fmt}; any other word is an error, so that a
-// misspelt one cannot quietly leave a block out.
+// fence name what a block needs: "fmt" for {fmt}, "json" for nlohmann_json; any other word
+// is an error, so that a misspelt one cannot quietly leave a block out.
 
 #include <cstdio>
 #include <fstream>
@@ -26,13 +26,13 @@ struct Line {
 
 struct Snippet {
     std::size_t opening_line = 0;
-    std::string needs;  // empty, or "fmt"
+    std::string needs;  // empty, "fmt" or "json"
     std::vector<Line> lines;
 };
 
-constexpr std::string_view standard_headers[] = {"cstddef", "cstdint",  "iostream", "iterator",
-                                                 "numbers", "optional", "string",   "unordered_set",
-                                                 "utility", "vector"};
+constexpr std::string_view standard_headers[] = {
+    "cmath",    "cstddef", "cstdint",     "iostream",      "iterator", "limits",  "numbers",
+    "optional", "string",  "string_view", "unordered_set", "utility",  "variant", "vector"};
 
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -59,7 +59,7 @@ std::vector<Snippet> read_snippets(std::istream& in, std::string& error) {
         snippet.opening_line = number;
         std::istringstream words(text.substr(6));
         for (std::string word; words >> word;) {
-            if (word != "fmt") {
+            if (word != "fmt" && word != "json") {
                 error = "line " + std::to_string(number) + ": unknown need '" + word + "'";
                 return {};
             }
