@@ -172,14 +172,11 @@ struct Twice {
     // the low half has them all.
     static void load_given_clamped(const float* p, std::size_t n, Twice (&out)[9]) noexcept {
         constexpr std::size_t half = Pack::lanes;
+        const std::size_t high_first = n - 1 < half ? n - 1 : half;
         Pack lo[9];
         Pack hi[9];
         Pack::load_given_clamped(p, n < half ? n : half, lo);
-        if (n > half) {
-            Pack::load_given_clamped(p + 9 * half, n - half, hi);
-        } else {
-            Pack::load_given_clamped(p + 9 * (n - 1), 1, hi);
-        }
+        Pack::load_given_clamped(p + 9 * high_first, n - high_first, hi);
         for (std::size_t k = 0; k < 9; ++k) {
             out[k] = {lo[k], hi[k]};
         }
