@@ -58,9 +58,13 @@ public:
             return benchmark::Counter(static_cast<double>(total) / static_cast<double>(ops_),
                                       benchmark::Counter::kAvgIterations);
         };
-        state_.counters["allocs"] = per_op(allocations_on_this_thread() - start_ - excluded_);
-        state_.counters["bytes"] =
+        // Both read before either counter goes in: inserting one allocates.
+        const benchmark::Counter allocations =
+            per_op(allocations_on_this_thread() - start_ - excluded_);
+        const benchmark::Counter bytes =
             per_op(bytes_allocated_on_this_thread() - start_bytes_ - excluded_bytes_);
+        state_.counters["allocs"] = allocations;
+        state_.counters["bytes"] = bytes;
     }
     // Leaves out allocations (and their bytes) the benchmark makes outside the measured
     // operation.
