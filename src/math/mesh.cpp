@@ -113,19 +113,21 @@ std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, con
     if (path.kernels == nullptr || count <= path.scalar_max) {
         return math::detail::nearest_by_scalar(triangles, count, p);
     }
-    KernelHit best{0, __builtin_nanf(""), {}};
+    KernelHit best{0, __builtin_nanf(""), false, {}};
     run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
         KernelHit hit;
         run_nearest(k, mesh, first, n, p, hit);
         // A later run wins only with a smaller distance, or a number over NaN.
         if (math::detail::beats(hit.distance, best.distance,
                                 math::detail::distance_is_nan(best.distance))) {
-            best = {first + hit.index, hit.distance, hit.point};
+            best = hit;
+            best.index += first;
         }
     });
-    if (math::detail::distance_is_nan(best.distance)) {
-        // Every distance is NaN: the first triangle, with the NaN the scalar query makes.
-        return math::detail::hit_of(triangles, 0, p);
+    // By the scalar query, the point of a winner from an earlier step, and the NaN the
+    // scalar query makes where every distance is NaN (the first triangle then).
+    if (!best.point_known || math::detail::distance_is_nan(best.distance)) {
+        return math::detail::hit_of(triangles, best.index, p);
     }
     return MeshHit{best.index, best.point, best.distance};
 }

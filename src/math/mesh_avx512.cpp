@@ -69,7 +69,8 @@ struct Avx512 {
     }
     // The last step of a mesh, of fewer than 16 triangles, by transposes (whole steps
     // take split_given: fewer loads and inserts).
-    static void load_given_clamped(const float* p, std::size_t n, Avx512 (&out)[9]) noexcept {
+    [[gnu::always_inline]] static void load_given_clamped(const float* p, std::size_t n,
+                                                          Avx512 (&out)[9]) noexcept {
         load_given_clamped_by_rows(p, n, out);
     }
     static void store(float* p, Avx512 x) noexcept { _mm512_storeu_ps(p, x.v); }

@@ -235,37 +235,36 @@ struct Kernel {
         Pack x, y, z;
     };
 
-    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z), of which
-    // the first n count. Columns are padded to whole steps, and read whole.
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z): `whole`
+    // for a whole step, `partial` for a last step of the first n of them. Columns are
+    // padded to whole steps and read whole.
     struct FromColumns {
         Columns m;
-        void operator()(std::size_t i, std::size_t /*n*/, Pack (&out)[9]) const noexcept {
+        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
             for (std::size_t k = 0; k < 9; ++k) {
                 out[k] = Pack::load(m.first + k * m.stride + i);
             }
         }
+        void partial(std::size_t i, std::size_t /*n*/, Pack (&out)[9]) const noexcept {
+            whole(i, out);
+        }
     };
-    // The same from triangles as given, with the lanes past the first n repeating the
-    // last of them.
+    // The same from triangles as given, the lanes of a partial step past the first n
+    // repeating the last of them.
     struct FromGiven {
         const float* floats;
-        void operator()(std::size_t i, std::size_t n, Pack (&out)[9]) const noexcept {
-            if (n == lanes) {
-                Pack::load_given(floats + 9 * i, out);
-            } else {
-                Pack::load_given_clamped(floats + 9 * i, n, out);
-            }
+        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
+            Pack::load_given(floats + 9 * i, out);
+        }
+        void partial(std::size_t i, std::size_t n, Pack (&out)[9]) const noexcept {
+            Pack::load_given_clamped(floats + 9 * i, n, out);
         }
     };
 
-    // The closest points of triangles i .. i + lanes - 1, with the operations of
-    // Triangle::closest_point in the same order. Always inlined: called out of line,
-    // its operands and result would pass through memory on every step.
-    template <class Source>
-    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i, std::size_t n,
-                                                const Point& p) noexcept {
-        Pack v[9];
-        load(i, n, v);
+    // The closest points of the triangles of one step, with the operations of
+    // Triangle::closest_point in the same order. Always inlined: called out of line, its
+    // operands and result would pass through memory on every step.
+    [[gnu::always_inline]] static Point closest(const Pack (&v)[9], const Point& p) noexcept {
         const Point a{v[0], v[1], v[2]};
         const Point b{v[3], v[4], v[5]};
         const Point c{v[6], v[7], v[8]};
@@ -328,9 +327,23 @@ struct Kernel {
         return select(in_a, a, result);
     }
 
-    // The triangles of the step from i on, at most `lanes`, out of `count`.
-    static std::size_t in_step(std::size_t i, std::size_t count) noexcept {
-        return count - i < lanes ? count - i : lanes;
+    // Calls `step(x, i, n)` with the closest points x of each step of the first `count`
+    // triangles, i the first of them and n how many of its lanes count: the whole steps,
+    // then a partial one. The loop over whole steps loads them whole, without a branch.
+    template <class Source, class Step>
+    [[gnu::always_inline]] static void for_each_step(const Source& m, std::size_t count,
+                                                     const Point& q, Step step) noexcept {
+        std::size_t i = 0;
+        for (; count - i >= lanes; i += lanes) {
+            Pack v[9];
+            m.whole(i, v);
+            step(closest(v, q), i, lanes);
+        }
+        if (i != count) {
+            Pack v[9];
+            m.partial(i, count - i, v);
+            step(closest(v, q), i, count - i);
+        }
     }
 
     template <class Source, class Triangles>
@@ -338,24 +351,34 @@ struct Kernel {
                         KernelHit& hit) noexcept {
         const Source m{triangles};
         const Point q = broadcast(p);
-        // Each lane's best so far: its distance (NaN until a number comes), the step it
-        // came from and its point (meaningless while the distance is NaN).
+        // Each lane's best so far: its distance (NaN until a number comes) and the step it
+        // came from. The points of the last step are kept, not each lane's best: three
+        // more packs held through every step would cost the long loops more than the
+        // caller's scalar query of a winner from an earlier step.
         Pack best_distance = Pack::broadcast(__builtin_nanf(""));
         Pack best_step = Pack::broadcast(0.0f);
-        Point best = q;
-        float step = 0.0f;
-        for (std::size_t i = 0; i < count; i += lanes, step += 1.0f) {
-            const Point x = closest(m, i, in_step(i, count), q);
+        alignas(64) float xs[lanes];
+        alignas(64) float ys[lanes];
+        alignas(64) float zs[lanes];
+        std::size_t last_step = 0;
+        for_each_step(m, count, q, [&](const Point& x, std::size_t i, std::size_t n) {
             const Pack distance = distance_squared(x, q);
             // A number that is not at least the best so far: smaller than it, or any
             // number while the best is still NaN. A lane that repeats the last triangle
-            // never wins over it: its distance is the same, and its index higher.
+            // never wins over it: its distance is the same, and its index higher. Step
+            // numbers stay exact as floats (triangles_per_call).
             const auto better =
                 and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
             best_distance = Pack::select(better, distance, best_distance);
-            best_step = Pack::select(better, Pack::broadcast(step), best_step);
-            best = select(better, x, best);
-        }
+            best_step =
+                Pack::select(better, Pack::broadcast(static_cast<float>(i / lanes)), best_step);
+            if (i + n == count) {
+                Pack::store(xs, x.x);
+                Pack::store(ys, x.y);
+                Pack::store(zs, x.z);
+                last_step = i;
+            }
+        });
         // Across the lanes: the smallest number, then the lowest index that has it.
         const Pack infinity = Pack::broadcast(__builtin_inff());
         const float nearest =
@@ -368,18 +391,13 @@ struct Kernel {
             le_where(Pack::ge(best_distance, at_nearest), best_distance, at_nearest);
         const float first = Pack::min_across(Pack::select(is_nearest, index, infinity));
         // No lane has a number: every distance is NaN, and the first triangle is taken.
-        const float winner = first < __builtin_inff() ? first : 0.0f;
-        const auto lane = static_cast<std::size_t>(winner) & (lanes - 1);
+        const auto winner = static_cast<std::size_t>(first < __builtin_inff() ? first : 0.0f);
+        const std::size_t lane = winner & (lanes - 1);
         alignas(64) float distances[lanes];
-        alignas(64) float xs[lanes];
-        alignas(64) float ys[lanes];
-        alignas(64) float zs[lanes];
         Pack::store(distances, best_distance);
-        Pack::store(xs, best.x);
-        Pack::store(ys, best.y);
-        Pack::store(zs, best.z);
-        hit.index = static_cast<std::size_t>(winner);
+        hit.index = winner;
         hit.distance = distances[lane];
+        hit.point_known = winner >= last_step;
         hit.point.x = xs[lane];
         hit.point.y = ys[lane];
         hit.point.z = zs[lane];
@@ -389,10 +407,7 @@ struct Kernel {
     static void points(Triangles triangles, std::size_t count, const Vector3& p,
                        Vector3* out) noexcept {
         const Source m{triangles};
-        const Point q = broadcast(p);
-        for (std::size_t i = 0; i < count; i += lanes) {
-            const std::size_t n = in_step(i, count);
-            const Point x = closest(m, i, n, q);
+        for_each_step(m, count, broadcast(p), [out](const Point& x, std::size_t i, std::size_t n) {
             alignas(64) float xs[lanes];
             alignas(64) float ys[lanes];
             alignas(64) float zs[lanes];
@@ -404,7 +419,7 @@ struct Kernel {
                 out[i + lane].y = ys[lane];
                 out[i + lane].z = zs[lane];
             }
-        }
+        });
     }
 
     // These kernels, with `narrower` the next kernel of fewer lanes.

@@ -30,11 +30,13 @@ struct Columns {
 };
 
 // The first of the nearest triangles among those of one kernel call: its index among
-// them, its squared distance and its closest point. When every distance is NaN it is
-// the first triangle, and its point is left to the caller.
+// them, its squared distance and, when it lies in the call's last step, its closest
+// point (the caller computes it otherwise). When every distance is NaN it is the first
+// triangle, and its point is left to the caller.
 struct KernelHit {
     std::size_t index;
     float distance;
+    bool point_known;
     Vector3 point;
 };
 
