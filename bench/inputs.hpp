@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
@@ -23,6 +24,10 @@ using test_support::reset_peak_bytes;
 // Every benchmark cycles through this many distinct inputs, enough that the branch
 // predictor cannot learn the sequence, few enough to stay in the first-level cache.
 inline constexpr std::size_t input_count = 4096;
+
+// The mesh sizes of the closest-point-on-mesh benchmarks: a wall or two, a room, a
+// neighbourhood, a whole landblock.
+inline constexpr std::array<std::size_t, 8> mesh_sizes{1, 2, 4, 8, 16, 64, 1000, 100000};
 
 // The generator every input set starts from: the same inputs in every run.
 [[nodiscard]] inline std::mt19937 seeded_generator(std::uint32_t salt) {
@@ -69,9 +74,13 @@ public:
             return benchmark::Counter(static_cast<double>(total) / static_cast<double>(ops_),
                                       benchmark::Counter::kAvgIterations);
         };
-        state_.counters["allocs"] = per_op(allocations_on_this_thread() - start_ - excluded_);
-        state_.counters["bytes"] =
+        // Both read before either counter goes in: inserting one allocates.
+        const benchmark::Counter allocations =
+            per_op(allocations_on_this_thread() - start_ - excluded_);
+        const benchmark::Counter bytes =
             per_op(bytes_allocated_on_this_thread() - start_bytes_ - excluded_bytes_);
+        state_.counters["allocs"] = allocations;
+        state_.counters["bytes"] = bytes;
     }
     // Leaves out allocations (and their bytes) the benchmark makes outside the measured
     // operation.

@@ -5,6 +5,8 @@
 // allocations and event copies per operation, and the most bytes held beyond the input
 // (library / baseline).
 
+#include "inputs.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -155,8 +157,8 @@ constexpr Comparison comparisons[] = {
 };
 
 // The mesh query against the plain loop at each size: the chosen path, then each
-// compiled path on the triangles as given and on a prepared mesh. The targets hold at
-// 1 000 triangles; the other sizes are reported without one.
+// compiled path on the triangles as given and on a prepared mesh. No size may be slower
+// than the loop; at 1 000 triangles each path has a target of its own.
 struct MeshComparison {
     std::string operation;
     std::string library;
@@ -170,21 +172,21 @@ std::vector<MeshComparison> mesh_comparisons() {
         double target;
     };
     constexpr PathTarget paths[] = {
-        {"library", 0}, {"avx512", 0.15}, {"avx2", 0.25}, {"portable", 1.0}};
+        {"library", 1.0}, {"avx512", 0.15}, {"avx2", 0.25}, {"portable", 1.0}};
     std::vector<MeshComparison> out;
     for (const PathTarget& path : paths) {
         for (const std::string_view form : {"", "_prepared"}) {
             if (path.name == "library" && !form.empty()) {
                 continue;
             }
-            for (const int size : {8, 64, 1000, 100000}) {
+            for (const std::size_t size : brindlecot::bench::mesh_sizes) {
                 const std::string n = std::to_string(size);
                 out.push_back({"closest_point_on_mesh " + std::string(path.name) +
                                    (form.empty() ? "" : " prepared") + " N=" + n,
                                "closest_point_on_mesh/" + std::string(path.name) +
                                    std::string(form) + "/" + n,
                                "closest_point_on_mesh/baseline/" + n,
-                               size == 1000 ? path.target : 0.0});
+                               size == 1000 ? path.target : 1.0});
             }
         }
     }

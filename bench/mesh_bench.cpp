@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The mesh query on each compiled path against a plain loop over Triangle::closest_point
-// that keeps the nearest, at 8, 64, 1 000 and 100 000 triangles around the point.
+// that keeps the nearest, at 1 to 100 000 triangles around the point (mesh_sizes).
 
 #include "closest_point_by_hand.hpp"
 #include "inputs.hpp"
@@ -19,8 +19,6 @@ namespace {
 
 using math::Triangle;
 using math::Vector3;
-
-constexpr std::array<std::size_t, 4> mesh_sizes{8, 64, 1000, 100000};
 
 // Triangles around the origin, each of the seven regions answering for an equal share
 // of them (seen from the origin), shuffled.

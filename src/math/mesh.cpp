@@ -4,12 +4,13 @@
 
 #include "math/mesh_paths.hpp"
 
+#include <brindlecot/detail/preconditions.hpp>
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
-#include <cstring>
-#include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 namespace brindlecot::math {
 namespace mesh_detail {
@@ -23,8 +24,9 @@ bool always() noexcept {
 bool has_avx2() noexcept {
     return __builtin_cpu_supports("avx2");
 }
+// The AVX-512 path hands short runs to the AVX2 kernels.
 bool has_avx512() noexcept {
-    return __builtin_cpu_supports("avx512f");
+    return __builtin_cpu_supports("avx512f") && has_avx2();
 }
 #endif
 
@@ -34,208 +36,118 @@ constexpr const Kernels* portable = &portable_kernels;
 constexpr const Kernels* portable = nullptr;
 #endif
 
+// Up to how many triangles each path takes the scalar query (see Path), measured on
+// meshes around a moving point: the AVX kernels beat it from five triangles on (a
+// mesh of up to four never reaches them); four lanes of SSE2 do more work per triangle
+// than the scalar query whose branches are learned, and beat it only past sixteen.
+constexpr std::size_t portable_scalar_max = 16;
 constexpr std::array paths {
 #if BRINDLECOT_MESH_X86_PATHS
-    Path{"avx512", has_avx512, &avx512_kernels}, Path{"avx2", has_avx2, &avx2_kernels},
+    Path{"avx512", has_avx512, &avx512_kernels, detail::few_triangles},
+        Path{"avx2", has_avx2, &avx2_kernels, detail::few_triangles},
 #endif
-        Path{"portable", always, portable},
+        Path{"portable", always, portable, portable_scalar_max},
 };
 
-// The best candidate so far of a nearest-triangle search.
-struct Nearest {
-    std::size_t index = 0;
-    float distance = 0.0f;
-    bool found = false;
-
-    // Takes `candidate`, the distance of triangle `candidate_index`, if it beats the best
-    // so far: a smaller distance, or an equal one at a lower index; a number beats NaN,
-    // and between two NaNs the lower index stays.
-    void consider(float candidate, std::size_t candidate_index) noexcept {
-        const bool better =
-            !found || candidate < distance || (candidate == distance && candidate_index < index) ||
-            (distance != distance && (candidate == candidate || candidate_index < index));
-        if (better) {
-            index = candidate_index;
-            distance = candidate;
-            found = true;
-        }
-    }
-
-    // The same for a triangle after every one considered so far: a tie never wins.
-    void consider_next(float candidate, std::size_t candidate_index) noexcept {
-        if (!found || candidate < distance || (distance != distance && candidate == candidate)) {
-            index = candidate_index;
-            distance = candidate;
-            found = true;
-        }
-    }
-};
-
-// Triangles as given, or as the columns of a prepared mesh: what the kernels take
-// (from triangle `first` on), and one triangle for the scalar query.
+// Triangles as given, or as the columns of a prepared mesh: what the kernels take, from
+// triangle `first` on.
 struct Given {
-    std::span<const Triangle> triangles;
+    const float* floats;
 
-    [[nodiscard]] const float* from(std::size_t first) const noexcept {
+    explicit Given(std::span<const Triangle> triangles) noexcept
+        : floats(triangles.empty() ? nullptr : &triangles[0].a.x) {
         static_assert(sizeof(Triangle) == 9 * sizeof(float));
-        return &triangles[first].a.x;
     }
-    [[nodiscard]] const Triangle& operator[](std::size_t i) const noexcept { return triangles[i]; }
+    [[nodiscard]] const float* from(std::size_t first) const noexcept { return floats + 9 * first; }
 };
 
 struct Prepared {
     Columns columns;
 
-    explicit Prepared(const PreparedMesh& mesh) noexcept {
-        for (std::size_t k = 0; k < 9; ++k) {
-            columns.column[k] = mesh.column(k).data();
-        }
-    }
+    explicit Prepared(const PreparedMesh& mesh) noexcept
+        : columns{mesh.column(0).data(),
+                  static_cast<std::size_t>(mesh.column(1).data() - mesh.column(0).data())} {}
     [[nodiscard]] Columns from(std::size_t first) const noexcept {
-        Columns out = columns;
-        for (const float*& column : out.column) {
-            column += first;
-        }
-        return out;
-    }
-    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept {
-        const auto& c = columns.column;
-        return {
-            {c[0][i], c[1][i], c[2][i]}, {c[3][i], c[4][i], c[5][i]}, {c[6][i], c[7][i], c[8][i]}};
+        return {columns.first + first, columns.stride};
     }
 };
 
-void run_nearest(const Kernels& k, const Given& triangles, std::size_t steps, const Vector3& p,
-                 float* distances, float* lane_steps, std::size_t first) noexcept {
-    k.nearest_given(triangles.from(first), steps, p, distances, lane_steps);
+void run_nearest(const Kernels& k, const Given& triangles, std::size_t first, std::size_t count,
+                 const Vector3& p, KernelHit& hit) noexcept {
+    k.nearest_given(triangles.from(first), count, p, hit);
 }
-void run_nearest(const Kernels& k, const Prepared& mesh, std::size_t steps, const Vector3& p,
-                 float* distances, float* lane_steps, std::size_t first) noexcept {
-    k.nearest(mesh.from(first), steps, p, distances, lane_steps);
+void run_nearest(const Kernels& k, const Prepared& mesh, std::size_t first, std::size_t count,
+                 const Vector3& p, KernelHit& hit) noexcept {
+    k.nearest(mesh.from(first), count, p, hit);
 }
-void run_points(const Kernels& k, const Given& triangles, std::size_t steps, const Vector3& p,
-                Vector3* out, std::size_t first) noexcept {
-    k.points_given(triangles.from(first), steps, p, out);
+void run_points(const Kernels& k, const Given& triangles, std::size_t first, std::size_t count,
+                const Vector3& p, Vector3* out) noexcept {
+    k.points_given(triangles.from(first), count, p, out);
 }
-void run_points(const Kernels& k, const Prepared& mesh, std::size_t steps, const Vector3& p,
-                Vector3* out, std::size_t first) noexcept {
-    k.points(mesh.from(first), steps, p, out);
+void run_points(const Kernels& k, const Prepared& mesh, std::size_t first, std::size_t count,
+                const Vector3& p, Vector3* out) noexcept {
+    k.points(mesh.from(first), count, p, out);
 }
 
-// Steps per kernel call: few enough that a step number is exact as a float.
-constexpr std::size_t steps_per_call = std::size_t{1} << 20;
-
-// The most lanes of any path.
-constexpr std::size_t max_lanes = 32;
-
-// A kernel step costs about as much as two or three scalar queries on every path, so
-// the scalar query takes the last triangles only when there are this few of them.
-constexpr std::size_t scalar_tail_max = 2;
-
-// The last `count - first` triangles of `mesh`, fewer than one step of `lanes`, made a
-// whole step of triangles as given (nine floats each): the lanes past `count` repeat
-// the last triangle, and whatever the kernel finds for them is ignored.
-template <class Mesh>
-void fill_tail_step(const Mesh& mesh, std::size_t first, std::size_t count, std::size_t lanes,
-                    std::span<float, 9 * max_lanes> step) noexcept {
-    static_assert(sizeof(Triangle) == 9 * sizeof(float));
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        const Triangle t = mesh[std::min(first + lane, count - 1)];
-        std::memcpy(&step[9 * lane], &t, sizeof t);
+// Runs the kernels of a path over triangles 0 .. count - 1, calling `run(kernels, first,
+// n)` for each run of n triangles from `first` on, in order: the whole steps of the
+// widest kernels (at most triangles_per_call a call), then the rest in one step of the
+// narrowest kernel with room for it.
+template <class Run>
+void run_kernels(const Kernels& widest, std::size_t count, Run run) noexcept {
+    const std::size_t whole = count & ~(widest.lanes - 1);
+    for (std::size_t first = 0; first < whole; first += triangles_per_call) {
+        run(widest, first, std::min(triangles_per_call, whole - first));
+    }
+    if (whole != count) {
+        const Kernels* k = &widest;
+        while (k->narrower != nullptr && k->narrower->lanes >= count - whole) {
+            k = k->narrower;
+        }
+        run(*k, whole, count - whole);
     }
 }
 
-// Kernels that have narrower ones take this many whole steps at least, or none.
-constexpr std::size_t min_wide_steps = 4;
-
-// The whole steps of kernels `k` among triangles 0 .. count - 1, then those of its
-// narrower kernels among the triangles left: calls `run(kernels, first, steps)` for
-// each batch of steps, and returns where the whole steps end and the narrowest kernels,
-// which take the rest (none: the plain loop takes everything).
-template <class RunSteps>
-std::pair<std::size_t, const Kernels*> run_whole_steps(const Kernels* k, std::size_t count,
-                                                       RunSteps run) noexcept {
-    std::size_t done = 0;
-    const Kernels* narrowest = k;
-    for (; k != nullptr; k = k->narrower) {
-        // A power of two, so that no division is needed: one would cost more than the
-        // rest of this on a short mesh.
-        const auto lanes_shift = static_cast<unsigned>(std::countr_zero(k->lanes));
-        std::size_t end = done + (((count - done) >> lanes_shift) << lanes_shift);
-        if (k->narrower != nullptr && end - done < min_wide_steps * k->lanes) {
-            end = done;  // too few steps to pay for the wider ones' setup
-        }
-        for (std::size_t first = done; first < end; first += steps_per_call * k->lanes) {
-            run(*k, first, std::min(steps_per_call, (end - first) >> lanes_shift));
-        }
-        done = end;
-        narrowest = k;
-    }
-    return {done, narrowest};
-}
-
-// Whether the triangles after the whole steps go to one more step of `k`, filled up
-// (fill_tail_step), or to the scalar query.
-bool tail_in_kernel(const Kernels* k, std::size_t whole, std::size_t count) noexcept {
-    return k != nullptr && count - whole > scalar_tail_max;
-}
-
-// The nearest of triangles 0 .. count - 1: the kernels for whole steps of lanes and for
-// the rest too unless it is very short, the scalar query for that.
-template <class Mesh>
-std::optional<MeshHit> nearest(const Kernels* kernels, const Mesh& mesh, std::size_t count,
-                               const Vector3& p) noexcept {
-    Nearest best;
-    // Each kernel call writes as many as it has lanes, and only those are read.
-    alignas(64) std::array<float, max_lanes> distances;
-    alignas(64) std::array<float, max_lanes> lane_steps;
-    const auto [whole, k] = run_whole_steps(
-        kernels, count, [&](const Kernels& step_kernels, std::size_t first, std::size_t steps) {
-            run_nearest(step_kernels, mesh, steps, p, distances.data(), lane_steps.data(), first);
-            for (std::size_t lane = 0; lane < step_kernels.lanes; ++lane) {
-                const auto step = static_cast<std::size_t>(lane_steps[lane]);
-                best.consider(distances[lane], first + step * step_kernels.lanes + lane);
-            }
-        });
-    if (tail_in_kernel(k, whole, count)) {
-        std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
-        fill_tail_step(mesh, whole, count, k->lanes, step);
-        k->nearest_given(step.data(), 1, p, distances.data(), lane_steps.data());
-        for (std::size_t i = whole; i < count; ++i) {
-            best.consider_next(distances[i - whole], i);
-        }
-    } else {
-        for (std::size_t i = whole; i < count; ++i) {
-            best.consider_next(length_squared(mesh[i].closest_point(p) - p), i);
-        }
-    }
-    if (!best.found) {
+template <class Mesh, class Triangles>
+std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, const Mesh& mesh,
+                               std::size_t count, const Vector3& p) noexcept {
+    if (count == 0) {
         return std::nullopt;
     }
-    // The winner's point and distance once more, the scalar way, so that a NaN comes
-    // out as the scalar query makes it.
-    const Vector3 point = mesh[best.index].closest_point(p);
-    return MeshHit{best.index, point, length_squared(point - p)};
+    if (path.kernels == nullptr || count <= path.scalar_max) {
+        return math::detail::nearest_by_scalar(triangles, count, p);
+    }
+    KernelHit best{0, __builtin_nanf(""), false, {}};
+    run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
+        KernelHit hit;
+        run_nearest(k, mesh, first, n, p, hit);
+        // A later run wins only with a smaller distance, or a number over NaN.
+        if (math::detail::beats(hit.distance, best.distance,
+                                math::detail::distance_is_nan(best.distance))) {
+            best = hit;
+            best.index += first;
+        }
+    });
+    // By the scalar query, the point of a winner from an earlier step, and the NaN the
+    // scalar query makes where every distance is NaN (the first triangle then).
+    if (!best.point_known || math::detail::distance_is_nan(best.distance)) {
+        return math::detail::hit_of(triangles, best.index, p);
+    }
+    return MeshHit{best.index, best.point, best.distance};
 }
 
-template <class Mesh>
-void points(const Kernels* kernels, const Mesh& mesh, std::size_t count, const Vector3& p,
-            Vector3* out) noexcept {
-    const auto [whole, k] = run_whole_steps(
-        kernels, count, [&](const Kernels& step_kernels, std::size_t first, std::size_t steps) {
-            run_points(step_kernels, mesh, steps, p, out + first, first);
-        });
-    if (tail_in_kernel(k, whole, count)) {
-        std::array<float, 9 * max_lanes> step;  // filled as far as the kernel reads
-        fill_tail_step(mesh, whole, count, k->lanes, step);
-        std::array<Vector3, max_lanes> step_points;
-        k->points_given(step.data(), 1, p, step_points.data());
-        std::copy(step_points.begin(), step_points.begin() + (count - whole), out + whole);
-    } else {
-        for (std::size_t i = whole; i < count; ++i) {
-            out[i] = mesh[i].closest_point(p);
+template <class Mesh, class Triangles>
+void points(const Path& path, const Triangles& triangles, const Mesh& mesh, std::size_t count,
+            const Vector3& p, Vector3* out) noexcept {
+    if (path.kernels == nullptr || count <= path.scalar_max) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = triangles[i].closest_point(p);
         }
+        return;
     }
+    run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
+        run_points(k, mesh, first, n, p, out + first);
+    });
 }
 
 }  // namespace
@@ -250,59 +162,97 @@ const Path& chosen_path() noexcept {
     return chosen;
 }
 
-std::optional<MeshHit> closest_point_on_mesh(const Path& path, std::span<const Triangle> triangles,
-                                             const Vector3& p) noexcept {
-    return nearest(path.kernels, Given{triangles}, triangles.size(), p);
+std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
+                                                    std::span<const Triangle> triangles,
+                                                    const Vector3& p) noexcept {
+    return nearest(path, triangles, Given{triangles}, triangles.size(), p);
 }
 
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    points(path.kernels, Given{triangles}, std::min(triangles.size(), out.size()), p, out.data());
+    points(path, triangles, Given{triangles}, std::min(triangles.size(), out.size()), p,
+           out.data());
 }
 
-std::optional<MeshHit> closest_point_on_mesh(const Path& path, const PreparedMesh& mesh,
-                                             const Vector3& p) noexcept {
-    return nearest(path.kernels, Prepared{mesh}, mesh.size(), p);
+std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const PreparedMesh& mesh,
+                                                    const Vector3& p) noexcept {
+    return nearest(path, mesh, Prepared{mesh}, mesh.size(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    points(path.kernels, Prepared{mesh}, std::min(mesh.size(), out.size()), p, out.data());
+    points(path, mesh, Prepared{mesh}, std::min(mesh.size(), out.size()), p, out.data());
 }
 
 }  // namespace mesh_detail
 
-PreparedMesh::PreparedMesh(std::span<const Triangle> triangles)
-    : columns_(9 * triangles.size()), size_(triangles.size()) {
-    for (std::size_t i = 0; i < size_; ++i) {
-        const Triangle& t = triangles[i];
+PreparedMesh::PreparedMesh(std::span<const Triangle> triangles) : size_(triangles.size()) {
+    static_assert(column_multiple % mesh_detail::max_lanes == 0);
+    columns_.resize(9 * stride());
+    for (std::size_t i = 0; i < stride(); ++i) {
+        const Triangle& t = triangles[std::min(i, size_ - 1)];
         const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
                                                t.b.z, t.c.x, t.c.y, t.c.z};
         for (std::size_t k = 0; k < coordinates.size(); ++k) {
-            columns_[k * size_ + i] = coordinates[k];
+            columns_[k * stride() + i] = coordinates[k];
         }
     }
 }
 
-Triangle PreparedMesh::operator[](std::size_t i) const noexcept {
-    return mesh_detail::Prepared{*this}[i];
+namespace detail {
+
+std::optional<MeshHit> closest_point_on_larger_mesh(std::span<const Triangle> triangles,
+                                                    const Vector3& p) noexcept {
+    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), triangles, p);
 }
+
+std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
+                                                    const Vector3& p) noexcept {
+    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), mesh, p);
+}
+
+}  // namespace detail
+
+namespace detail::compiled {
 
 std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
                                              const Vector3& p) noexcept {
     return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), triangles, p);
 }
 
-void closest_points(std::span<const Triangle> triangles, const Vector3& p,
-                    std::span<Vector3> out) noexcept {
-    mesh_detail::closest_points(mesh_detail::chosen_path(), triangles, p, out);
-}
-
 std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
     return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), mesh, p);
 }
 
+}  // namespace detail::compiled
+
+namespace {
+
+// closest_points' precondition: a point for every triangle. Where it is not checked, only
+// the common prefix is written.
+void expect_one_point_each([[maybe_unused]] std::size_t triangles,
+                           [[maybe_unused]] std::size_t points) noexcept {
+#if BRINDLECOT_DETAIL_CHECKS_PRECONDITIONS
+    if (triangles != points) {
+        std::fprintf(stderr,
+                     "brindlecot::math::closest_points: out.size() is %zu, but there are %zu "
+                     "triangles\n",
+                     points, triangles);
+        std::abort();
+    }
+#endif
+}
+
+}  // namespace
+
+void closest_points(std::span<const Triangle> triangles, const Vector3& p,
+                    std::span<Vector3> out) noexcept {
+    expect_one_point_each(triangles.size(), out.size());
+    mesh_detail::closest_points(mesh_detail::chosen_path(), triangles, p, out);
+}
+
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept {
+    expect_one_point_each(mesh.size(), out.size());
     mesh_detail::closest_points(mesh_detail::chosen_path(), mesh, p, out);
 }
 

@@ -29,33 +29,26 @@ struct Avx2 {
     };
 
     static Avx2 load(const float* p) noexcept { return {_mm256_loadu_ps(p)}; }
-    // Eight triangles as given (72 floats) into nine packs: coordinate k of triangle j
-    // is p[9 * j + k]. Four floats of each triangle in a row, triangle j in the low half
-    // and j + 4 in the high half, so that a 4x4 transpose within each half turns them
-    // into columns: floats 0-3, then 5-8, then float 4 alone.
-    static void load_given(const float* p, Avx2 (&out)[9]) noexcept {
-        const auto rows = [p](std::ptrdiff_t j, std::ptrdiff_t k) {
-            return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * j + k)),
-                                        _mm_loadu_ps(p + 9 * (j + 4) + k), 1);
-        };
-        constexpr std::ptrdiff_t firsts[] = {0, 5};
-        for (const std::ptrdiff_t k : firsts) {
-            const __m256 r0 = rows(0, k);
-            const __m256 r1 = rows(1, k);
-            const __m256 r2 = rows(2, k);
-            const __m256 r3 = rows(3, k);
-            const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
-            const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
-            const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
-            const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
-            out[k] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0))};
-            out[k + 1] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2))};
-            out[k + 2] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0))};
-            out[k + 3] = {_mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
-        }
-        const __m256 t0 = _mm256_unpacklo_ps(rows(0, 4), rows(1, 4));
-        const __m256 t2 = _mm256_unpacklo_ps(rows(2, 4), rows(3, 4));
-        out[4] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0))};
+    // See transpose_rows: the rows of lanes j and j + 4, one per 128-bit half.
+    template <class TriangleOfLane>
+    static __m256 row(const float* p, TriangleOfLane triangle, std::ptrdiff_t j,
+                      std::ptrdiff_t k) noexcept {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 9 * triangle(j) + k)),
+                                    _mm_loadu_ps(p + 9 * triangle(j + 4) + k), 1);
+    }
+    static __m256 interleave_low(__m256 x, __m256 y) noexcept { return _mm256_unpacklo_ps(x, y); }
+    static __m256 interleave_high(__m256 x, __m256 y) noexcept { return _mm256_unpackhi_ps(x, y); }
+    static __m256 low_halves(__m256 x, __m256 y) noexcept {
+        return _mm256_shuffle_ps(x, y, _MM_SHUFFLE(1, 0, 1, 0));
+    }
+    static __m256 high_halves(__m256 x, __m256 y) noexcept {
+        return _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    // Eight triangles as given (72 floats) into nine packs, by 4x4 transposes within each
+    // half: cheaper on AVX2 than blends and permutations.
+    static void load_given(const float* p, Avx2 (&out)[9]) noexcept { load_given_by_rows(p, out); }
+    static void load_given_clamped(const float* p, std::size_t n, Avx2 (&out)[9]) noexcept {
+        load_given_clamped_by_rows(p, n, out);
     }
     static void store(float* p, Avx2 x) noexcept { _mm256_storeu_ps(p, x.v); }
     static Avx2 broadcast(float f) noexcept { return {_mm256_set1_ps(f)}; }
@@ -70,11 +63,18 @@ struct Avx2 {
     static Avx2 select(Mask mask, Avx2 if_true, Avx2 if_false) noexcept {
         return {mask.m ? if_true.v : if_false.v};
     }
+    static float min_across(Avx2 x) noexcept {
+        __m256 m = _mm256_min_ps(x.v, _mm256_permute2f128_ps(x.v, x.v, 1));
+        m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm256_cvtss_f32(m);
+    }
 };
 
 }  // namespace
 
-// Two steps side by side (sixteen lanes, then eight for what is left).
-const Kernels avx2_kernels = Kernel<Twice<Avx2>>::kernels_with(&Kernel<Avx2>::kernels);
+// Two steps side by side (sixteen lanes), then one for what is left.
+const Kernels avx2_eight_lanes = Kernel<Avx2>::kernels;
+const Kernels avx2_kernels = Kernel<Twice<Avx2>>::kernels_with(&avx2_eight_lanes);
 
 }  // namespace brindlecot::math::mesh_detail

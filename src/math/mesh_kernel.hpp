@@ -3,11 +3,13 @@
 // The closest-point query written once over a pack of float lanes, for every path.
 //
 // A pack type supplies load/store, load_given (one step of triangles as given, into
-// nine packs of coordinates; split_given does it for a pack that can split three packs
-// of floats repeating with a period of three into one pack per phase), broadcast, the
-// operators + - * / (each rounded on its own, never fused), the ordered comparisons
-// le/ge (false when either side is NaN, as in the scalar query), is_number, the mask
-// operators | and and_not (x & ~y), and select(mask, if_true, if_false); and either the
+// nine packs of coordinates; split_given and load_given_by_rows do it for packs that
+// have the shuffles they need) and load_given_clamped (the same for the first n
+// triangles of a step, the lanes past them repeating the last one, reading nothing
+// beyond it), broadcast, the operators + - * / (each rounded on its own, never fused),
+// the ordered comparisons le/ge (false when either side is NaN, as in the scalar
+// query), is_number, the mask operators | and and_not (x & ~y), select(mask, if_true,
+// if_false) and min_across (the smallest lane of a pack without NaN); and either the
 // mask operator & or le(where, x, y), a comparison within a mask in one instruction
 // (see le_where). The kernel computes the answer of every region for all lanes, then
 // selects from the last region back to the first, so that in each lane the first region
@@ -75,6 +77,53 @@ template <class Pack>
     }
 }
 
+// One step of triangles as given into nine packs by 4x4 transposes, for a pack made of
+// 128-bit blocks: block b of Pack::row(p, triangle, j, k) holds floats k to k + 3 of the
+// triangle of lane 4 * b + j, p[9 * triangle(4 * b + j) + k] on, so that a transpose
+// within each block turns four rows into columns: floats 0-3, then 5-8, then float 4
+// alone. Within each block the pack supplies interleave_low (x0 y0 x1 y1),
+// interleave_high (x2 y2 x3 y3), low_halves (x0 x1 y0 y1) and high_halves (x2 x3 y2 y3)
+// on its raw vectors. Always inlined, as Kernel::closest.
+template <class Pack, class TriangleOfLane>
+[[gnu::always_inline]] inline void transpose_rows(const float* p, TriangleOfLane triangle,
+                                                  Pack (&out)[9]) noexcept {
+    const auto rows = [p, triangle](std::ptrdiff_t j, std::ptrdiff_t k) {
+        return Pack::row(p, triangle, j, k);
+    };
+    constexpr std::ptrdiff_t firsts[] = {0, 5};
+    for (const std::ptrdiff_t k : firsts) {
+        const auto r0 = rows(0, k);
+        const auto r1 = rows(1, k);
+        const auto r2 = rows(2, k);
+        const auto r3 = rows(3, k);
+        const auto t0 = Pack::interleave_low(r0, r1);
+        const auto t1 = Pack::interleave_high(r0, r1);
+        const auto t2 = Pack::interleave_low(r2, r3);
+        const auto t3 = Pack::interleave_high(r2, r3);
+        out[k] = {Pack::low_halves(t0, t2)};
+        out[k + 1] = {Pack::high_halves(t0, t2)};
+        out[k + 2] = {Pack::low_halves(t1, t3)};
+        out[k + 3] = {Pack::high_halves(t1, t3)};
+    }
+    out[4] = {Pack::low_halves(Pack::interleave_low(rows(0, 4), rows(1, 4)),
+                               Pack::interleave_low(rows(2, 4), rows(3, 4)))};
+}
+
+// load_given and load_given_clamped by transpose_rows: lane j reads triangle j, or, past
+// the first n, triangle n - 1.
+template <class Pack>
+[[gnu::always_inline]] inline void load_given_by_rows(const float* p, Pack (&out)[9]) noexcept {
+    transpose_rows(
+        p, [](std::ptrdiff_t j) { return j; }, out);
+}
+template <class Pack>
+[[gnu::always_inline]] inline void load_given_clamped_by_rows(const float* p, std::size_t n,
+                                                              Pack (&out)[9]) noexcept {
+    const auto last = static_cast<std::ptrdiff_t>(n) - 1;
+    transpose_rows(
+        p, [last](std::ptrdiff_t j) { return j < last ? j : last; }, out);
+}
+
 // where & (x <= y): one masked comparison on a pack that has it, a comparison and an
 // and on the others. (x >= y within a mask is le_where(where, y, x).)
 template <class Pack, class Mask>
@@ -119,9 +168,25 @@ struct Twice {
             out[k] = {lo[k], hi[k]};
         }
     }
+    // The high half starts at the low half's end, or holds the last triangle alone when
+    // the low half has them all.
+    static void load_given_clamped(const float* p, std::size_t n, Twice (&out)[9]) noexcept {
+        constexpr std::size_t half = Pack::lanes;
+        const std::size_t high_first = n - 1 < half ? n - 1 : half;
+        Pack lo[9];
+        Pack hi[9];
+        Pack::load_given_clamped(p, n < half ? n : half, lo);
+        Pack::load_given_clamped(p + 9 * high_first, n - high_first, hi);
+        for (std::size_t k = 0; k < 9; ++k) {
+            out[k] = {lo[k], hi[k]};
+        }
+    }
     static void store(float* p, Twice x) noexcept {
         Pack::store(p, x.lo);
         Pack::store(p + Pack::lanes, x.hi);
+    }
+    static float min_across(Twice x) noexcept {
+        return Pack::min_across(Pack::select(Pack::le(x.lo, x.hi), x.lo, x.hi));
     }
     static Twice broadcast(float f) noexcept { return {Pack::broadcast(f), Pack::broadcast(f)}; }
     friend Twice operator+(Twice x, Twice y) noexcept { return {x.lo + y.lo, x.hi + y.hi}; }
@@ -146,43 +211,60 @@ struct Twice {
     }
 };
 
+// 0, 1, ... lanes - 1: the number of each lane (a plain array, as for Columns).
+template <std::size_t Lanes>
+struct LaneNumbers {
+    float number[Lanes] = {};
+};
+
+template <std::size_t Lanes>
+constexpr LaneNumbers<Lanes> lane_numbers() {
+    LaneNumbers<Lanes> numbers;
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+        numbers.number[lane] = static_cast<float>(lane);
+    }
+    return numbers;
+}
+
 template <class Pack>
 struct Kernel {
     static constexpr std::size_t lanes = Pack::lanes;
-    static_assert((lanes & (lanes - 1)) == 0, "the steps are counted with shifts");
+    static_assert((lanes & (lanes - 1)) == 0, "a lane is picked with a mask");
 
     struct Point {
         Pack x, y, z;
     };
 
-    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z).
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z): `whole`
+    // for a whole step, `partial` for a last step of the first n of them. Columns are
+    // padded to whole steps and read whole.
     struct FromColumns {
-        const Columns& m;
-        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+        Columns m;
+        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
             for (std::size_t k = 0; k < 9; ++k) {
-                out[k] = Pack::load(m.column[k] + i);
+                out[k] = Pack::load(m.first + k * m.stride + i);
             }
         }
+        void partial(std::size_t i, std::size_t /*n*/, Pack (&out)[9]) const noexcept {
+            whole(i, out);
+        }
     };
-    // The same from triangles as given: nine packs of floats in a row, three packs of
-    // vertices at a time (x, y, z, x, ...), split into x, y and z of `lanes` vertices;
-    // then the x of all 3 * `lanes` vertices (a, b, c, a, ...) split into a.x, b.x and
-    // c.x, and so on for y and z.
+    // The same from triangles as given, the lanes of a partial step past the first n
+    // repeating the last of them.
     struct FromGiven {
         const float* floats;
-        void operator()(std::size_t i, Pack (&out)[9]) const noexcept {
+        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
             Pack::load_given(floats + 9 * i, out);
+        }
+        void partial(std::size_t i, std::size_t n, Pack (&out)[9]) const noexcept {
+            Pack::load_given_clamped(floats + 9 * i, n, out);
         }
     };
 
-    // The closest points of triangles i .. i + lanes - 1, with the operations of
-    // Triangle::closest_point in the same order. Always inlined: called out of line,
-    // its operands and result would pass through memory on every step.
-    template <class Source>
-    [[gnu::always_inline]] static Point closest(const Source& load, std::size_t i,
-                                                const Point& p) noexcept {
-        Pack v[9];
-        load(i, v);
+    // The closest points of the triangles of one step, with the operations of
+    // Triangle::closest_point in the same order. Always inlined: called out of line, its
+    // operands and result would pass through memory on every step.
+    [[gnu::always_inline]] static Point closest(const Pack (&v)[9], const Point& p) noexcept {
         const Point a{v[0], v[1], v[2]};
         const Point b{v[3], v[4], v[5]};
         const Point c{v[6], v[7], v[8]};
@@ -245,56 +327,107 @@ struct Kernel {
         return select(in_a, a, result);
     }
 
-    template <class Source, class Triangles>
-    static void nearest(Triangles triangles, std::size_t steps, const Vector3& p,
-                        float* lane_distances, float* lane_steps) noexcept {
-        const Source m{triangles};
-        const Point q = broadcast(p);
-        Pack best_distance = Pack::broadcast(__builtin_nanf(""));
-        Pack best_step = Pack::broadcast(0.0f);
-        float step = 0.0f;
-        for (std::size_t i = 0; i < steps * lanes; i += lanes, step += 1.0f) {
-            const Point x = closest(m, i, q);
-            const Point d = difference(x, q);
-            const Pack distance = d.x * d.x + d.y * d.y + d.z * d.z;
-            // A number that is not at least the best so far: smaller than it, or any
-            // number while the best is still NaN.
-            const auto better =
-                and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
-            best_distance = Pack::select(better, distance, best_distance);
-            best_step = Pack::select(better, Pack::broadcast(step), best_step);
+    // Calls `step(x, i, n)` with the closest points x of each step of the first `count`
+    // triangles, i the first of them and n how many of its lanes count: the whole steps,
+    // then a partial one. The loop over whole steps loads them whole, without a branch.
+    template <class Source, class Step>
+    [[gnu::always_inline]] static void for_each_step(const Source& m, std::size_t count,
+                                                     const Point& q, Step step) noexcept {
+        std::size_t i = 0;
+        for (; count - i >= lanes; i += lanes) {
+            Pack v[9];
+            m.whole(i, v);
+            step(closest(v, q), i, lanes);
         }
-        Pack::store(lane_distances, best_distance);
-        Pack::store(lane_steps, best_step);
+        if (i != count) {
+            Pack v[9];
+            m.partial(i, count - i, v);
+            step(closest(v, q), i, count - i);
+        }
     }
 
     template <class Source, class Triangles>
-    static void points(Triangles triangles, std::size_t steps, const Vector3& p,
-                       Vector3* out) noexcept {
+    static void nearest(Triangles triangles, std::size_t count, const Vector3& p,
+                        KernelHit& hit) noexcept {
         const Source m{triangles};
         const Point q = broadcast(p);
-        for (std::size_t i = 0; i < steps * lanes; i += lanes) {
-            const Point x = closest(m, i, q);
+        // Each lane's best so far: its distance (NaN until a number comes) and the step it
+        // came from. The points of the last step are kept, not each lane's best: three
+        // more packs held through every step would cost the long loops more than the
+        // caller's scalar query of a winner from an earlier step.
+        Pack best_distance = Pack::broadcast(__builtin_nanf(""));
+        Pack best_step = Pack::broadcast(0.0f);
+        alignas(64) float xs[lanes];
+        alignas(64) float ys[lanes];
+        alignas(64) float zs[lanes];
+        std::size_t last_step = 0;
+        for_each_step(m, count, q, [&](const Point& x, std::size_t i, std::size_t n) {
+            const Pack distance = distance_squared(x, q);
+            // A number that is not at least the best so far: smaller than it, or any
+            // number while the best is still NaN. A lane that repeats the last triangle
+            // never wins over it: its distance is the same, and its index higher. Step
+            // numbers stay exact as floats (triangles_per_call).
+            const auto better =
+                and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
+            best_distance = Pack::select(better, distance, best_distance);
+            best_step =
+                Pack::select(better, Pack::broadcast(static_cast<float>(i / lanes)), best_step);
+            if (i + n == count) {
+                Pack::store(xs, x.x);
+                Pack::store(ys, x.y);
+                Pack::store(zs, x.z);
+                last_step = i;
+            }
+        });
+        // Across the lanes: the smallest number, then the lowest index that has it.
+        const Pack infinity = Pack::broadcast(__builtin_inff());
+        const float nearest =
+            Pack::min_across(Pack::select(Pack::is_number(best_distance), best_distance, infinity));
+        static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
+        const Pack index =
+            best_step * Pack::broadcast(static_cast<float>(lanes)) + Pack::load(numbers.number);
+        const Pack at_nearest = Pack::broadcast(nearest);
+        const auto is_nearest =
+            le_where(Pack::ge(best_distance, at_nearest), best_distance, at_nearest);
+        const float first = Pack::min_across(Pack::select(is_nearest, index, infinity));
+        // No lane has a number: every distance is NaN, and the first triangle is taken.
+        const auto winner = static_cast<std::size_t>(first < __builtin_inff() ? first : 0.0f);
+        const std::size_t lane = winner & (lanes - 1);
+        alignas(64) float distances[lanes];
+        Pack::store(distances, best_distance);
+        hit.index = winner;
+        hit.distance = distances[lane];
+        hit.point_known = winner >= last_step;
+        hit.point.x = xs[lane];
+        hit.point.y = ys[lane];
+        hit.point.z = zs[lane];
+    }
+
+    template <class Source, class Triangles>
+    static void points(Triangles triangles, std::size_t count, const Vector3& p,
+                       Vector3* out) noexcept {
+        const Source m{triangles};
+        for_each_step(m, count, broadcast(p), [out](const Point& x, std::size_t i, std::size_t n) {
             alignas(64) float xs[lanes];
             alignas(64) float ys[lanes];
             alignas(64) float zs[lanes];
             Pack::store(xs, x.x);
             Pack::store(ys, x.y);
             Pack::store(zs, x.z);
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
+            for (std::size_t lane = 0; lane < n; ++lane) {
                 out[i + lane].x = xs[lane];
                 out[i + lane].y = ys[lane];
                 out[i + lane].z = zs[lane];
             }
-        }
+        });
     }
 
-    // These kernels, handing what is left after their whole steps to `narrower`.
+    // These kernels, with `narrower` the next kernel of fewer lanes.
     static constexpr Kernels kernels_with(const Kernels* narrower) {
         return {lanes,
-                nearest<FromColumns, const Columns&>,
+                nearest<FromColumns, Columns>,
                 nearest<FromGiven, const float*>,
-                points<FromColumns, const Columns&>,
+                points<FromColumns, Columns>,
                 points<FromGiven, const float*>,
                 narrower};
     }
@@ -306,6 +439,11 @@ private:
     }
     static Point difference(const Point& u, const Point& v) noexcept {
         return {u.x - v.x, u.y - v.y, u.z - v.z};
+    }
+    // As MeshHit::distance_squared: the products summed left to right.
+    static Pack distance_squared(const Point& x, const Point& q) noexcept {
+        const Point d = difference(x, q);
+        return d.x * d.x + d.y * d.y + d.z * d.z;
     }
     static Pack dot(const Point& u, const Point& v) noexcept {
         return u.x * v.x + u.y * v.y + u.z * v.z;

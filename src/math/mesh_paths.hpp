@@ -10,9 +10,9 @@
 // a file calls that is not local to it (an inline function of a header, a standard
 // library template) could be emitted there with AVX instructions and then shared, by
 // the linker, with code that runs on CPUs without them. So the kernels call nothing but
-// intrinsics and their own file-local code: they compute whole steps of lanes only, and
-// everything else (filling up a last step, the choice among lanes, the CPU test)
-// happens here and in mesh.cpp.
+// intrinsics and their own file-local code: they compute steps of lanes and pick the
+// nearest of them, and everything else (which kernel takes which triangles, the scalar
+// query, the CPU test) happens here and in mesh.cpp.
 
 #include <brindlecot/math/mesh.hpp>
 
@@ -23,34 +23,53 @@
 namespace brindlecot::math::mesh_detail {
 
 // Triangles as nine columns of floats: a.x of every triangle, then a.y, a.z, b.x, ...
-// c.z (a plain array: the kernels may not call std::array's members).
+// c.z, column k starting at first + k * stride.
 struct Columns {
-    const float* column[9];
+    const float* first;
+    std::size_t stride;
 };
 
-// One instruction set's kernels, on triangles as columns or as given (`floats`: the
-// nine floats of each triangle in turn). Each takes the first `steps` * `lanes`
-// triangles; `narrower`, when there is one, takes what is left after them, where a
-// step of fewer lanes wastes less. `nearest` gives, for each lane, the smallest
-// distance among its triangles (lane, lane + lanes, ...) and the step it came from: the
-// first such triangle on a tie, a number over NaN, step 0 when all are NaN. `steps`
-// stays below 2^24, so that a step number is exact as a float. `points` writes the
-// closest point of each triangle.
+// The first of the nearest triangles among those of one kernel call: its index among
+// them, its squared distance and, when it lies in the call's last step, its closest
+// point (the caller computes it otherwise). When every distance is NaN it is the first
+// triangle, and its point is left to the caller.
+struct KernelHit {
+    std::size_t index;
+    float distance;
+    bool point_known;
+    Vector3 point;
+};
+
+// One instruction set's kernels, on the first `count` triangles of `columns` or of
+// `floats` (triangles as given: the nine floats of each in turn), `lanes` at a time. The
+// last step may be partial: on triangles as given, its missing lanes repeat the last
+// triangle (only the `count` triangles are read); the columns must hold whole steps (a
+// PreparedMesh is padded so). `nearest` finds the first of the nearest triangles: the
+// smallest distance, a number before NaN, the lower index on a tie. `count` stays at or
+// below triangles_per_call, so that an index is exact as a float. `points` writes the
+// closest point of each triangle. `narrower`, when there is one, is the next kernel of
+// fewer lanes: a short run of triangles wastes less in its step.
 struct Kernels {
     std::size_t lanes;
-    void (*nearest)(const Columns& columns, std::size_t steps, const Vector3& p,
-                    float* lane_distances, float* lane_steps) noexcept;
-    void (*nearest_given)(const float* floats, std::size_t steps, const Vector3& p,
-                          float* lane_distances, float* lane_steps) noexcept;
-    void (*points)(const Columns& columns, std::size_t steps, const Vector3& p,
-                   Vector3* out) noexcept;
-    void (*points_given)(const float* floats, std::size_t steps, const Vector3& p,
+    void (*nearest)(Columns columns, std::size_t count, const Vector3& p, KernelHit& hit) noexcept;
+    void (*nearest_given)(const float* floats, std::size_t count, const Vector3& p,
+                          KernelHit& hit) noexcept;
+    void (*points)(Columns columns, std::size_t count, const Vector3& p, Vector3* out) noexcept;
+    void (*points_given)(const float* floats, std::size_t count, const Vector3& p,
                          Vector3* out) noexcept;
     const Kernels* narrower;
 };
 
+// The most triangles of one kernel call: their indices are exact as floats.
+inline constexpr std::size_t triangles_per_call = std::size_t{1} << 23;
+
+// The most lanes of any kernel (a prepared mesh's columns are padded to whole steps of
+// them).
+inline constexpr std::size_t max_lanes = 32;
+
 #if BRINDLECOT_MESH_X86_PATHS
 extern const Kernels avx2_kernels;
+extern const Kernels avx2_eight_lanes;
 extern const Kernels avx512_kernels;
 #endif
 
@@ -63,11 +82,15 @@ extern const Kernels portable_kernels;
 #define BRINDLECOT_MESH_PORTABLE_KERNELS 0
 #endif
 
-// A path: its kernels (none: the plain loop) and whether this CPU can run them.
+// A path: its kernels (none: the plain loop), whether this CPU can run them, and up to
+// how many triangles the scalar query beats them. Where the object stays near the same
+// triangles the scalar query's branches are learned, and then its few instructions
+// beat a step's long chain of dependent operations.
 struct Path {
     const char* name;
     bool (*supported)() noexcept;
     const Kernels* kernels;
+    std::size_t scalar_max;
 };
 
 // Every path compiled into the library, fastest first; some may not run on this CPU.
@@ -76,15 +99,24 @@ struct Path {
 // The fastest path this CPU supports.
 [[nodiscard]] const Path& chosen_path() noexcept;
 
-// The queries on a given path.
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const Path& path,
-                                                           std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
+// The queries on a given path; as the public ones, a mesh of few triangles inline.
+[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
+    const Path& path, std::span<const Triangle> triangles, const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
+                                                                  const PreparedMesh& mesh,
+                                                                  const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    const Path& path, std::span<const Triangle> triangles, const Vector3& p) noexcept {
+    return detail::nearest_inline_if_few(
+        triangles, p, [&] { return closest_point_on_larger_mesh(path, triangles, p); });
+}
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    const Path& path, const PreparedMesh& mesh, const Vector3& p) noexcept {
+    return detail::nearest_inline_if_few(
+        mesh, p, [&] { return closest_point_on_larger_mesh(path, mesh, p); });
+}
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const Path& path,
-                                                           const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 

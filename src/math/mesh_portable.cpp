@@ -34,15 +34,32 @@ struct Portable {
         __builtin_memcpy(&v, p, sizeof v);
         return {v};
     }
-    // Lane i of out[phase] is element 3 * i + phase of the three packs in a row.
-    static void split3(const Portable (&in)[3], Portable (&out)[3]) noexcept {
-        const auto element = [&in](std::size_t e) { return in[e / lanes].v[e % lanes]; };
-        for (std::size_t phase = 0; phase < 3; ++phase) {
-            out[phase] = {
-                Floats{element(phase), element(3 + phase), element(6 + phase), element(9 + phase)}};
-        }
+    // See transpose_rows: the row of lane j.
+    template <class TriangleOfLane>
+    static Floats row(const float* p, TriangleOfLane triangle, std::ptrdiff_t j,
+                      std::ptrdiff_t k) noexcept {
+        return load(p + 9 * triangle(j) + k).v;
     }
-    static void load_given(const float* p, Portable (&out)[9]) noexcept { split_given(p, out); }
+    static Floats interleave_low(Floats x, Floats y) noexcept {
+        return __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    }
+    static Floats interleave_high(Floats x, Floats y) noexcept {
+        return __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    }
+    static Floats low_halves(Floats x, Floats y) noexcept {
+        return __builtin_shufflevector(x, y, 0, 1, 4, 5);
+    }
+    static Floats high_halves(Floats x, Floats y) noexcept {
+        return __builtin_shufflevector(x, y, 2, 3, 6, 7);
+    }
+    // Four triangles as given (36 floats) into nine packs by a 4x4 transpose: fewer
+    // shuffles than splitting by thirds.
+    static void load_given(const float* p, Portable (&out)[9]) noexcept {
+        load_given_by_rows(p, out);
+    }
+    static void load_given_clamped(const float* p, std::size_t n, Portable (&out)[9]) noexcept {
+        load_given_clamped_by_rows(p, n, out);
+    }
     static void store(float* p, Portable x) noexcept { __builtin_memcpy(p, &x.v, sizeof x.v); }
     static Portable broadcast(float f) noexcept { return {Floats{f, f, f, f}}; }
     friend Portable operator+(Portable x, Portable y) noexcept { return {x.v + y.v}; }
@@ -55,6 +72,11 @@ struct Portable {
     static Mask is_number(Portable x) noexcept { return {x.v == x.v}; }
     static Portable select(Mask mask, Portable if_true, Portable if_false) noexcept {
         return {mask.m ? if_true.v : if_false.v};
+    }
+    static float min_across(Portable x) noexcept {
+        const auto min = [](Floats a, Floats b) { return a <= b ? a : b; };
+        const Floats halves = min(x.v, __builtin_shufflevector(x.v, x.v, 2, 3, 0, 1));
+        return min(halves, __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0];
     }
 };
 

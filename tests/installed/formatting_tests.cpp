@@ -79,6 +79,7 @@ void check_value(std::string_view what, const T& value) {
         formatting::format("{}", value),          formatting::format("{:>60}", value),
         formatting::format("{:.3}", value),       formatting::format("{:*^80.12}", value),
         formatting::format("{:<1}", value),       formatting::format("{:é>70}", value),
+        formatting::format("{:€>10}", value),     formatting::format("{:𝄞^12.3}", value),
         formatting::format("[{0}|{0:5}]", value),
     };
     for (std::size_t i = 0; i + 1 < std::size(texts); ++i) {
@@ -117,8 +118,8 @@ void check_value(std::string_view what, const T& value) {
 // a literal one does not compile is tested by the build (compile_time_options.cpp).
 void check_rejected_options() {
     const position::WorldPosition p{};
-    for (const std::string_view options :
-         {"{:d}", "{:+}", "{:#}", "{:08}", "{:L}", "{:.}", "{:.x}", "{:<<<}", "{:{}}", "{:x<5d}"}) {
+    for (const std::string_view options : {"{:d}", "{:+}", "{:#}", "{:08}", "{:L}", "{:.}", "{:.x}",
+                                           "{:<<<}", "{:{}}", "{:x<5d}", "{:{<5}"}) {
         std::string got = "no error";
         try {
             got = formatting::vformat(options, formatting::make_format_args(p));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -91,6 +92,26 @@ BRINDLECOT_CHECK(sin_cos_slow_path_on_all_kinds_of_input) {
     }
 }
 
+// Arguments whose reduction lands next to a whole turn, where the table of the 64 steps
+// wraps round: |x| * 32/pi just above a multiple of 64 (step 0), just below one (step
+// 63 and a fraction of at least a half, which carries into step 0), and at step 56,
+// whose cosine takes step 56 + 16 - 64. Each with both signs, since a negative x counts
+// its steps the other way. Any step index outside the table reads the next table, which
+// AddressSanitizer's builds (with the standard library's assertions) stop at.
+BRINDLECOT_CHECK(sin_cos_where_the_steps_wrap) {
+    constexpr std::uint32_t wrapping[] = {
+        0x478001F4u, 0x478001F5u, 0x47800519u,  // just above a whole turn
+        0x478001F3u, 0x47800518u, 0x47800517u,  // just below one
+        0x478004B4u, 0x478007D8u,               // step 56
+    };
+    for (const std::uint32_t bits : wrapping) {
+        for (const float x : {from_bits(bits), -from_bits(bits)}) {
+            assert_sin_cos(x, cr::sin_cos(x), "");
+            assert_sin_cos(x, cr::sin_cos_slow(x), "slow path:");
+        }
+    }
+}
+
 BRINDLECOT_CHECK(sin_cos_special_values) {
     struct Case {
         std::uint32_t x;
@@ -159,6 +180,27 @@ BRINDLECOT_CHECK(atan2_slow_path_on_all_kinds_of_input) {
         1u << 10);
 }
 
+// Quotients y / x exactly halfway between two subnormal floats, the lower one odd:
+// atan2 lies just below the quotient and rounds down, where the quotient itself rounds
+// (to even) up. The fast path computes the quotient to the bit and cannot tell the two
+// apart, so it must leave every one of them to the slow path; across the subnormal
+// range, for both signs of y.
+BRINDLECOT_CHECK(atan2_subnormal_midpoints) {
+    // (2n + 1) * 2^-24 over 2^126 is (2n + 1) * 2^-150, halfway between n and n + 1 times
+    // the least subnormal, 2^-149.
+    constexpr std::uint32_t odd_below[] = {
+        1u, 3u, (1u << 10) + 1, (1u << 16) + 1, (1u << 20) + 1, (1u << 22) + 1, (1u << 23) - 3};
+    constexpr float x = 0x1p126f;
+    for (const std::uint32_t n : odd_below) {
+        const float y = std::ldexp(static_cast<float>(2 * n + 1), -24);
+        for (const float signed_y : {y, -y}) {
+            assert_atan2(signed_y, x, cr::atan2(signed_y, x), "");
+            BC_ASSERT(!cr::atan2_fast(signed_y, x).has_value(), "the fast path decided atan2(",
+                      signed_y, ", ", x, ")");
+        }
+    }
+}
+
 BRINDLECOT_CHECK(atan2_special_values) {
     constexpr std::uint32_t pi = 0x40490FDBu;
     constexpr std::uint32_t half_pi = 0x3FC90FDBu;
@@ -213,6 +255,7 @@ constexpr std::array checks{
                          atan2_slow_path_on_all_kinds_of_input),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_special_values),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_structured_cases),
+    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_subnormal_midpoints),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::",
                          sin_cos_every_float_of_the_heading_range),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_hard_cases),
@@ -220,6 +263,7 @@ constexpr std::array checks{
                          sin_cos_slow_path_on_all_kinds_of_input),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_special_values),
     BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_stride_through_all_floats),
+    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_where_the_steps_wrap),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
+#include <brindlecot/detail/preconditions.hpp>
 #include <brindlecot/math.hpp>
 
 #include <array>
@@ -272,10 +273,29 @@ private:
     float scale_ = 1.0f;
 };
 
-BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
+// The first difference from the scalar query on a random mesh of `size` triangles and
+// `queries` points, on every path this CPU runs; empty when there is none.
+std::string difference_on_random_mesh(RandomMeshes& random, std::size_t size, int queries) {
     const std::vector<const Path*> paths = runnable_paths();
-    RandomMeshes random;
+    const std::vector<Triangle> mesh = random.mesh(size);
+    const PreparedMesh prepared(mesh);
     std::vector<Vector3> scratch;
+    for (int query = 0; query < queries; ++query) {
+        const Vector3 p = random.point();
+        const Expected expected(mesh, p);
+        for (const Path* path : paths) {
+            std::string difference =
+                compare_with_scalar(*path, mesh, prepared, p, expected, scratch);
+            if (!difference.empty()) {
+                return difference;
+            }
+        }
+    }
+    return {};
+}
+
+BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
+    RandomMeshes random;
     // Sizes around the lane counts; now and then one where the wide steps (two side by
     // side) are followed by narrower ones and a last step or the scalar query, on each
     // path, or one past a block of the column copy.
@@ -284,17 +304,20 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
     for (std::size_t round = 0; round < 150000; ++round) {
         const std::size_t size = round % 97 == 0 ? larger_sizes[round / 97 % larger_sizes.size()]
                                                  : sizes[round % sizes.size()];
-        const std::vector<Triangle> mesh = random.mesh(size);
-        const PreparedMesh prepared(mesh);
-        for (int query = 0; query < 4; ++query) {
-            const Vector3 p = random.point();
-            const Expected expected(mesh, p);
-            for (const Path* path : paths) {
-                const std::string difference =
-                    compare_with_scalar(*path, mesh, prepared, p, expected, scratch);
-                BC_ASSERT(difference.empty(), "round ", round, ": ", difference);
-            }
-        }
+        const std::string difference = difference_on_random_mesh(random, size, 4);
+        BC_ASSERT(difference.empty(), "round ", round, ": ", difference);
+    }
+}
+
+// Every length up to past two of the widest steps, so that each kernel ends on a
+// partial step of every size, and on both queries of every path each mesh sits alone
+// in an allocation of its exact size: under AddressSanitizer a read past its last
+// triangle stops the test.
+BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_at_every_length) {
+    RandomMeshes random;
+    for (std::size_t size = 1; size <= 2 * mesh_detail::max_lanes + 16; ++size) {
+        const std::string difference = difference_on_random_mesh(random, size, 8);
+        BC_ASSERT(difference.empty(), size, " triangles: ", difference);
     }
 }
 
@@ -377,7 +400,12 @@ BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
     }
 }
 
+// Where the precondition is checked, a mismatch aborts instead
+// (tests/math/closest_points_precondition.cpp).
 BRINDLECOT_CHECK(closest_points_writes_only_the_common_length) {
+    if constexpr (BRINDLECOT_DETAIL_CHECKS_PRECONDITIONS) {
+        return;
+    }
     const std::vector<Triangle> mesh = fixture_mesh();
     const Vector3 p{0.5f, 0.5f, 5.0f};
     const Vector3 untouched{-7, -7, -7};
@@ -412,6 +440,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh::", vector_paths_are_compiled_and_chosen_by_the_cpu),
     BRINDLECOT_CHECK_ROW("math::mesh::", every_path_gives_the_scalar_bits_on_the_fixture),
     BRINDLECOT_CHECK_ROW("math::mesh::", every_path_gives_the_scalar_bits_on_random_meshes),
+    BRINDLECOT_CHECK_ROW("math::mesh::", every_path_gives_the_scalar_bits_at_every_length),
     BRINDLECOT_CHECK_ROW("math::mesh::", the_hit_is_the_first_of_the_nearest_and_never_nan),
     BRINDLECOT_CHECK_ROW("math::mesh::", the_public_queries_answer_as_the_chosen_path),
     BRINDLECOT_CHECK_ROW("math::mesh::", closest_points_writes_only_the_common_length),

@@ -128,19 +128,23 @@ BRINDLECOT_CHECK(outdoor_text_cases) {
 
 // Up to 16 places the string is written on the stack, each number straight into place,
 // and past them through a growing string: at every precision around that edge, with the
-// longest numbers there are, the text is the one a plain sink gets.
+// longest numbers there are (39 integer digits, z with its sign), the text is the one a
+// plain sink gets. Under AddressSanitizer this also shows that the stack buffer holds
+// the longest text wherever it is used: a stack path taken a few places further would
+// write past it.
 BRINDLECOT_CHECK(string_text_matches_a_plain_sink_at_every_precision) {
     constexpr float largest = std::numeric_limits<float>::max();
     constexpr float tiny = std::numeric_limits<float>::denorm_min();
-    const std::array<Outdoor, 5> places{{
+    const std::array<Outdoor, 6> places{{
         {largest, -largest, -largest},
         {-largest, largest, largest},
+        {3.0e38f, -3.0e38f, -3.0e38f},
         {north_33_55, 72.75f, -1.25f},
         {tiny, -tiny, -0.0f},
         {nan, -inf, inf},
     }};
     for (const Outdoor& place : places) {
-        for (std::size_t precision = 0; precision <= 20; ++precision) {
+        for (std::size_t precision = 0; precision <= 32; ++precision) {
             const WorldCoordinates coordinates{place};
             std::string plain;
             text::StringSink sink{plain};

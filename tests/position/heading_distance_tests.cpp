@@ -37,7 +37,7 @@ struct HeadingCase {
 
 constexpr std::uint32_t here = 0xA9B40019;
 
-const std::array<HeadingCase, 14> heading_cases{{
+const std::array<HeadingCase, 16> heading_cases{{
     {"north", {here, {10.0f, 10.0f, 0.0f}}, {here, {10.0f, 20.0f, 0.0f}}, pi / 2.0f},
     {"east", {here, {10.0f, 10.0f, 0.0f}}, {here, {20.0f, 10.0f, 0.0f}}, pi},
     {"south", {here, {10.0f, 10.0f, 0.0f}}, {here, {10.0f, 0.0f, 0.0f}}, 3.0f * pi / 2.0f},
@@ -60,6 +60,17 @@ const std::array<HeadingCase, 14> heading_cases{{
      {here, {10.0f, 10.0f, 0.0f}},
      {here, {10.0f + 0x1p-10f, 10.0f, 0x1p-10f}},
      pi},
+    // From the origin, so that the differences are exact: dx^2 + 0^2 + (2^-10)^2 rounds
+    // to 1e-6 itself (bits 0x358637BD), which is not below it.
+    {"exactly the threshold",
+     {here, {0.0f, 0.0f, 0.0f}},
+     {here, {0x1.c360d2p-13f, 0.0f, 0x1p-10f}},
+     pi},
+    // The same a step nearer: the square rounds to the float just below 1e-6.
+    {"just below the threshold",
+     {here, {0.0f, 0.0f, 0.0f}},
+     {here, {0x1.c360acp-13f, 0.0f, 0x1p-10f}},
+     0.0f},
     // Locally the target is west; globally it is 4 units east, in the next landblock.
     {"across the east edge",
      {0xA9B40039, {190.0f, 10.0f, 0.0f}},

@@ -9,12 +9,15 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <random>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace brindlecot::traits::further_tests {
@@ -132,20 +135,28 @@ BRINDLECOT_CHECK(flat_set_finds_every_key_it_was_given) {
     }
 }
 
+// The first slot of a key in a table of 2^bits slots: the top bits of key * 2^64 /
+// golden ratio.
+std::uint64_t first_slot(std::uint64_t key, int bits) {
+    return (key * 0x9E3779B97F4A7C15u) >> (64 - bits);
+}
+
+// The first keys above 0 whose first slot is the last of a table of 2^bits slots.
+std::vector<std::uint32_t> keys_in_last_slot(int bits, std::size_t count) {
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t k = 1; keys.size() < count; ++k) {
+        if (first_slot(k, bits) == (std::uint64_t{1} << bits) - 1) {
+            keys.push_back(k);
+        }
+    }
+    return keys;
+}
+
 // Keys whose first slot is the last one of a 16-slot table: the second and third of
 // them go round to the table's first slots, where a look at a key's first two slots
 // must still find the second, and the key 0 (first slot 0) must not be taken for them.
 BRINDLECOT_CHECK(flat_set_finds_keys_that_wrap_round_its_table) {
-    // The top four bits of key * 2^64 / golden ratio.
-    const auto first_slot = [](std::uint32_t key) {
-        return (std::uint64_t{key} * 0x9E3779B97F4A7C15u) >> 60;
-    };
-    std::vector<std::uint32_t> keys;
-    for (std::uint32_t k = 1; keys.size() < 3; ++k) {
-        if (first_slot(k) == 15) {
-            keys.push_back(k);
-        }
-    }
+    const std::vector<std::uint32_t> keys = keys_in_last_slot(4, 3);
     detail::FlatKeySet<std::uint32_t> inserted(keys.size());
     detail::FlatKeySet<std::uint32_t> probed(keys.size());
     BC_ASSERT_EQ(probed.capacity(), 16u);
@@ -158,6 +169,41 @@ BRINDLECOT_CHECK(flat_set_finds_keys_that_wrap_round_its_table) {
     }
     BC_ASSERT(inserted.insert(0) && probed.keeps(0u, lookup), "the key 0 is new");
     BC_ASSERT(probed.capacity() == 16u, "no growth");
+}
+
+// A set made where memory still holds its first key everywhere, as where a set of that
+// key lived before: the first look at a key whose first slot is the last reads the copy
+// of slot 0 behind it, which the new set must have cleared. For each size of the table
+// inside the set, on both look-ups.
+template <class K>
+void assert_first_key_new_over_old_memory(std::size_t expected_keys, int bits) {
+    using Set = detail::FlatKeySet<K>;
+    const K key = keys_in_last_slot(bits, 1).front();
+    alignas(Set) unsigned char storage[sizeof(Set)];
+    for (const bool through_lookup : {false, true}) {
+        // Written through a volatile pointer, so that the compiler keeps what is written
+        // before the set's lifetime begins.
+        volatile unsigned char* const raw = storage;
+        for (std::size_t i = 0; i < sizeof storage; ++i) {
+            raw[i] = static_cast<unsigned char>(key >> (8 * (i % sizeof(K))));
+        }
+        Set* const set = ::new (static_cast<void*>(storage)) Set(expected_keys);
+        BC_ASSERT_EQ(set->capacity(), std::size_t{1} << bits);
+        auto lookup = set->lookup();
+        const bool is_new = through_lookup ? set->keeps(key, lookup) : set->insert(key);
+        set->~Set();
+        BC_ASSERT(is_new, sizeof(K) * 8, "-bit key ", +key, " in a table of ", 1 << bits,
+                  " slots, through ", through_lookup ? "the look-up" : "insert",
+                  ": taken for known");
+    }
+}
+
+BRINDLECOT_CHECK(flat_set_clears_the_copy_of_its_first_slot) {
+    for (const auto& [expected_keys, bits] :
+         std::array<std::pair<std::size_t, int>, 3>{{{1, 4}, {8, 5}, {16, 6}}}) {
+        assert_first_key_new_over_old_memory<std::uint32_t>(expected_keys, bits);
+        assert_first_key_new_over_old_memory<std::uint64_t>(expected_keys, bits);
+    }
 }
 
 struct Event {
@@ -208,6 +254,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("traits::further::key_set::", both_sets_keep_the_same_events),
     BRINDLECOT_CHECK_ROW("traits::further::key_set::",
                          flat_set_answers_as_unordered_set_for_every_integer_width),
+    BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_clears_the_copy_of_its_first_slot),
     BRINDLECOT_CHECK_ROW("traits::further::key_set::", flat_set_finds_every_key_it_was_given),
     BRINDLECOT_CHECK_ROW("traits::further::key_set::",
                          flat_set_finds_keys_that_wrap_round_its_table),

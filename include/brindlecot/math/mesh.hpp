@@ -6,11 +6,13 @@
 // the vector paths compute every region of several triangles at once with the same
 // operations in the same order, and pick each lane's region in the order the scalar
 // query tests them. The path (AVX-512, AVX2 or portable) is chosen once, when the
-// program first asks, from the features of the CPU it runs on.
+// program first asks, from the features of the CPU it runs on. A mesh of a few
+// triangles takes the scalar query, inline (detail/mesh_few_triangles.hpp).
 
-#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/detail/mesh_few_triangles.hpp>
 
+#include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/math/triangle.hpp>
 #include <brindlecot/math/vector.hpp>
 
@@ -20,22 +22,6 @@
 #include <vector>
 
 namespace brindlecot::math {
-
-/// The triangle of a mesh nearest to a point.
-struct MeshHit {
-    /// The nearest triangle; ties go to the lowest index.
-    std::size_t index = 0;
-    /// Its closest point, as Triangle::closest_point gives it.
-    Vector3 point{};
-    /// dx*dx + dy*dy + dz*dz with d = point - p: each product rounded, summed left to right.
-    float distance_squared = 0.0f;
-
-    /// Exact comparison of the three fields.
-    friend constexpr bool operator==(const MeshHit& g, const MeshHit& h) noexcept {
-        return g.index == h.index && g.point == h.point &&
-               brindlecot::detail::equal_floats(g.distance_squared, h.distance_squared);
-    }
-};
 
 /// The nearest triangle to p and its closest point; none for an empty mesh.
 ///
@@ -47,12 +33,22 @@ struct MeshHit {
 ///     push_out(hit->point, hit->distance_squared);
 /// }
 /// @endcode
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
+BRINDLECOT_DETAIL_FLOAT_ABI
+    [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit>
+    closest_point_on_mesh(std::span<const Triangle> triangles, const Vector3& p) noexcept {
+#if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
+    return detail::compiled::closest_point_on_mesh(triangles, p);
+#else
+    return detail::nearest_inline_if_few(
+        triangles, p, [&] { return detail::closest_point_on_larger_mesh(triangles, p); });
+#endif
+}
 
 /// The closest point of every triangle to p: out[i] = triangles[i].closest_point(p).
 ///
-/// out.size() must equal triangles.size(); only the common prefix is written otherwise.
+/// out.size() must equal triangles.size(): builds that check preconditions (without
+/// NDEBUG, or with _GLIBCXX_ASSERTIONS) abort with a message otherwise, and other builds
+/// write the common prefix only.
 void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 
@@ -74,23 +70,44 @@ public:
     /// Whether it has no triangles.
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
     /// Triangle i as it was given.
-    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept;
+    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept {
+        const std::size_t s = stride();
+        const float* c = columns_.data() + i;
+        return {
+            {c[0], c[s], c[2 * s]}, {c[3 * s], c[4 * s], c[5 * s]}, {c[6 * s], c[7 * s], c[8 * s]}};
+    }
     /// Column k (0-8): coordinate k % 3 (x, y, z) of vertex k / 3 (a, b, c) of every triangle.
     [[nodiscard]] std::span<const float> column(std::size_t k) const noexcept {
-        return std::span<const float>(columns_).subspan(k * size_, size_);
+        return std::span<const float>(columns_).subspan(k * stride(), size_);
     }
 
     /// The same triangles, compared exactly.
     friend bool operator==(const PreparedMesh&, const PreparedMesh&) = default;
 
 private:
+    // Each column is padded to a whole number of the widest vector step with copies of
+    // the last triangle, so that the last step reads whole columns.
+    static constexpr std::size_t column_multiple = 32;
+    [[nodiscard]] std::size_t stride() const noexcept {
+        return (size_ + column_multiple - 1) / column_multiple * column_multiple;
+    }
+
     std::vector<float> columns_;
     std::size_t size_ = 0;
 };
 
 /// closest_point_on_mesh on a prepared mesh.
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
+BRINDLECOT_DETAIL_FLOAT_ABI
+    [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit>
+    closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
+#if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
+    return detail::compiled::closest_point_on_mesh(mesh, p);
+#else
+    return detail::nearest_inline_if_few(
+        mesh, p, [&] { return detail::closest_point_on_larger_mesh(mesh, p); });
+#endif
+}
+
 /// closest_points on a prepared mesh.
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept;
 
