@@ -7,18 +7,9 @@
 # triangle of the program shape that reads them from the command line.
 # A cross build gives TOOLCHAIN_FILE, which builds the consumer for the same target, and
 # EMULATOR ('|' between its words), which runs both programs.
-foreach(var MODE SOURCE_DIR BUILD_DIR INSTALL_LIBDIR WORK_DIR REFERENCE CXX_COMPILER GENERATOR)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_consumer.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
+brindlecot_require_variables(MODE SOURCE_DIR BUILD_DIR INSTALL_LIBDIR WORK_DIR REFERENCE CXX_COMPILER GENERATOR)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
-    endif()
-endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(configure_args
@@ -36,7 +27,7 @@ if(DEFINED PORTABLE_MATH)
     list(APPEND configure_args "-DBRINDLECOT_PORTABLE_MATH=${PORTABLE_MATH}")
 endif()
 if(MODE STREQUAL "package")
-    run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
+    brindlecot_run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
     # The package's own folder, not a prefix to search: a cross toolchain file may
     # confine package searches to its sysroot.
     list(APPEND configure_args
@@ -46,8 +37,8 @@ elseif(MODE STREQUAL "subdirectory")
 else()
     message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
-run("${CMAKE_COMMAND}" ${configure_args})
-run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
+brindlecot_run("${CMAKE_COMMAND}" ${configure_args})
+brindlecot_run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 # A NaN x in landblock 0x1F3F0000 and a NaN point; the landblock's edges (191.99998, 192,

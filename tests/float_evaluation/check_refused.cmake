@@ -5,11 +5,8 @@
 # every compile must fail with that message. The same file with <brindlecot/common.hpp>
 # and no such flags must compile, so the failures come from the check and nothing else.
 # GENERATED_INCLUDE_DIR holds the headers the build configures.
-foreach(var CXX_COMPILER SOURCE_DIR GENERATED_INCLUDE_DIR WORK_DIR EXCESS_FLAGS LIBRARY_SOURCES)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_refused.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
+brindlecot_require_variables(CXX_COMPILER SOURCE_DIR GENERATED_INCLUDE_DIR WORK_DIR EXCESS_FLAGS LIBRARY_SOURCES)
 
 set(expected "compile with SSE2 arithmetic: -msse2 -mfpmath=sse")
 separate_arguments(excess_flags UNIX_COMMAND "${EXCESS_FLAGS}")

@@ -6,35 +6,25 @@
 #   MODE=pkg-config  compiles tests/installed/pkg_config_consumer.cpp with nothing but
 #                    `pkg-config --cflags --libs brindlecot_common` (and the C++ standard),
 #                    then runs it
-foreach(var MODE SOURCE_DIR BUILD_DIR WORK_DIR CXX_COMPILER)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_installed.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
+brindlecot_require_variables(MODE SOURCE_DIR BUILD_DIR WORK_DIR CXX_COMPILER)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
-    endif()
-    message(STATUS "${out}")
-endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
-run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+brindlecot_run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
 
 if(MODE STREQUAL "cmake")
-    run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/installed" -B "${WORK_DIR}/build"
+    brindlecot_run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/installed" -B "${WORK_DIR}/build"
         -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release
         "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
         "-DCMAKE_PREFIX_PATH=${prefix}" "-DBRINDLECOT_FORMATTER=${FORMATTER}"
         "-DBRINDLECOT_EXAMPLES_DIR=${SOURCE_DIR}/examples" "-DBRINDLECOT_WITH_SPDLOG=${WITH_SPDLOG}"
         "-DBRINDLECOT_JSON=${JSON}")
-    run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
-    run("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK_DIR}/build" --output-on-failure)
+    brindlecot_run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
+    brindlecot_run("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK_DIR}/build" --output-on-failure)
 elseif(MODE STREQUAL "pkg-config")
     # The .pc file lies under the library folder, whatever its name on this system.
     file(GLOB_RECURSE pc_files "${prefix}/*/brindlecot_common.pc")
@@ -55,10 +45,10 @@ elseif(MODE STREQUAL "pkg-config")
     endif()
     message(STATUS "pkg-config --cflags --libs brindlecot_common: ${flags}")
     separate_arguments(pc_flags UNIX_COMMAND "${flags}")
-    run("${CXX_COMPILER}" -std=c++20 ${cxx_flags}
+    brindlecot_run("${CXX_COMPILER}" -std=c++20 ${cxx_flags}
         "${SOURCE_DIR}/tests/installed/pkg_config_consumer.cpp" ${pc_flags} ${linker_flags}
         -o "${WORK_DIR}/pkg_config_consumer")
-    run("${WORK_DIR}/pkg_config_consumer")
+    brindlecot_run("${WORK_DIR}/pkg_config_consumer")
 else()
     message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()

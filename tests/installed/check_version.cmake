@@ -2,11 +2,8 @@
 # Script mode: installs BUILD_DIR into WORK_DIR/prefix and checks that the one version of
 # the project (VERSION, from its project() call) is what every installed file tells a
 # consumer: the CMake package's version file, <brindlecot/version.hpp> and the .pc file.
-foreach(var BUILD_DIR WORK_DIR VERSION)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_version.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
+brindlecot_require_variables(BUILD_DIR WORK_DIR VERSION)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")

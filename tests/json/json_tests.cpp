@@ -6,6 +6,7 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/common.hpp>
@@ -26,6 +27,8 @@
 namespace brindlecot::json_tests {
 namespace {
 
+using test_support::from_bits;
+
 using nlohmann::json;
 using nlohmann::ordered_json;
 using position::WorldCoordinates;
@@ -35,12 +38,8 @@ using test_support::same_bits_or_both_nan;
 using Indoor = WorldCoordinates::Indoor;
 using Outdoor = WorldCoordinates::Outdoor;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-
-float from_bits(std::uint32_t bits) {
-    return std::bit_cast<float>(bits);
-}
+using test_support::inf;
+using test_support::nan;
 
 // --- the shapes ---------------------------------------------------------------------
 

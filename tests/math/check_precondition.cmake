@@ -1,11 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Script mode: PROGRAM must end abnormally and say EXPECTED on standard error, or print
 # that this build checks no preconditions (the test is then reported as skipped).
-foreach(var PROGRAM EXPECTED)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_precondition.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
+brindlecot_require_variables(PROGRAM EXPECTED)
 execute_process(COMMAND "${PROGRAM}" RESULT_VARIABLE status OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
 if(status EQUAL 0)

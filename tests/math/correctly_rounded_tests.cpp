@@ -8,6 +8,7 @@
 #include "mpfr_reference/atan2_cases.hpp"
 #include "mpfr_reference/mpfr_reference.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <array>
@@ -19,6 +20,8 @@
 
 namespace brindlecot::math::further_tests {
 namespace {
+
+using test_support::from_bits;
 
 namespace cr = correctly_rounded;
 namespace ref = reference;
@@ -34,10 +37,6 @@ struct HardCase {
 constexpr HardCase hard_cases[] = {
 #include "sin_cos_hard_cases.inc"
 };
-
-float from_bits(std::uint32_t bits) {
-    return std::bit_cast<float>(bits);
-}
 
 void assert_sin_cos(float x, cr::SineCosine actual, const char* path) {
     const float sin = ref::checked_sin(x);

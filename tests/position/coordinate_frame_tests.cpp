@@ -5,6 +5,7 @@
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
@@ -26,8 +27,8 @@ using test_support::same_bits;
 using Indoor = WorldCoordinates::Indoor;
 using Outdoor = WorldCoordinates::Outdoor;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test_support::inf;
+using test_support::nan;
 
 // The bound the header states for frames whose origin lies on the world.
 constexpr double bound = 1.0 / 64.0;

@@ -6,6 +6,7 @@
 #include "bits.hpp"
 #include "hostile_locale.hpp"
 #include "runner/assertions.hpp"
+#include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
@@ -25,6 +26,8 @@
 namespace brindlecot::position::reading_tests {
 namespace {
 
+using test_support::from_bits;
+
 using runner::hex08;
 using test_support::same_bits;
 using Fault = CoordinatesTextFault;
@@ -33,10 +36,6 @@ using Outdoor = WorldCoordinates::Outdoor;
 
 constexpr float largest = std::numeric_limits<float>::max();
 constexpr float smallest = std::numeric_limits<float>::denorm_min();
-
-float from_bits(std::uint32_t bits) {
-    return std::bit_cast<float>(bits);
-}
 
 // The coordinates with every float as its bits, for failure messages.
 std::string bits_text(const WorldCoordinates& c) {

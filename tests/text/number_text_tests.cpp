@@ -24,6 +24,8 @@
 namespace brindlecot::text::further_tests {
 namespace {
 
+using test_support::from_bits;
+
 std::string fixed_text(float value, std::size_t decimals) {
     std::string out;
     append_fixed(out, value, decimals);
@@ -53,10 +55,6 @@ std::string printf_text(float value, std::size_t decimals) {
     std::snprintf(out.data(), out.size(), "%.*f", places, static_cast<double>(value));
     out.pop_back();
     return out;
-}
-
-float from_bits(std::uint32_t bits) {
-    return std::bit_cast<float>(bits);
 }
 
 // The values where the integer path has an edge or rounding has a choice to make.

@@ -1,11 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Script mode: compiling SOURCE (with the library's include folders) must fail, and the
 # compiler's messages must hold EXPECTED, the one line that tells the user what to fix.
-foreach(var CXX_COMPILER SOURCE EXPECTED INCLUDE_DIRS)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_refused.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../support/script_steps.cmake")
+brindlecot_require_variables(CXX_COMPILER SOURCE EXPECTED INCLUDE_DIRS)
 string(REPLACE "|" ";" include_dirs "${INCLUDE_DIRS}")
 list(TRANSFORM include_dirs PREPEND "-I")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
