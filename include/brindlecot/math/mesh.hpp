@@ -34,8 +34,8 @@ namespace brindlecot::math {
 /// }
 /// @endcode
 BRINDLECOT_DETAIL_FLOAT_ABI
-    [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit>
-    closest_point_on_mesh(std::span<const Triangle> triangles, const Vector3& p) noexcept {
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept {
 #if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
     return detail::compiled::closest_point_on_mesh(triangles, p);
 #else
@@ -98,8 +98,8 @@ private:
 
 /// closest_point_on_mesh on a prepared mesh.
 BRINDLECOT_DETAIL_FLOAT_ABI
-    [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit>
-    closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept {
 #if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
     return detail::compiled::closest_point_on_mesh(mesh, p);
 #else
