@@ -370,8 +370,8 @@ struct Kernel {
             const auto better =
                 and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
             best_distance = Pack::select(better, distance, best_distance);
-            best_step =
-                Pack::select(better, Pack::broadcast(static_cast<float>(i / lanes)), best_step);
+            const std::size_t step = i / lanes;
+            best_step = Pack::select(better, Pack::broadcast(static_cast<float>(step)), best_step);
             if (i + n == count) {
                 Pack::store(xs, x.x);
                 Pack::store(ys, x.y);

@@ -9,6 +9,7 @@
 // is an error, so that a misspelt one cannot quietly leave a block out.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string readme = argv[1];
-    const std::string out_dir = argv[2];
+    const std::filesystem::path out_dir = argv[2];
     std::ifstream in(readme);
     if (!in) {
         std::cerr << "extract_snippets: cannot read " << readme << '\n';
@@ -126,17 +127,18 @@ int main(int argc, char** argv) {
         std::cerr << "extract_snippets: " << readme << " has no ```cpp block\n";
         return 1;
     }
-    std::ofstream list(out_dir + "/snippets.cmake");
-    for (std::size_t i = 0; i < snippets.size(); ++i) {
-        const std::string name = "snippet_" + std::to_string(snippets[i].opening_line);
-        std::ofstream program(out_dir + "/" + name + ".cpp");
-        write_program(program, snippets[i], readme);
-        list << "brindlecot_readme_snippet(" << name << " \"" << snippets[i].needs << "\")\n";
+    std::ofstream list(out_dir / "snippets.cmake");
+    for (const Snippet& snippet : snippets) {
+        const std::string name = "snippet_" + std::to_string(snippet.opening_line);
+        std::ofstream program(out_dir / (name + ".cpp"));
+        write_program(program, snippet, readme);
+        list << "brindlecot_readme_snippet(" << name << " \"" << snippet.needs << "\")\n";
         if (!program || !list) {
-            std::cerr << "extract_snippets: cannot write into " << out_dir << '\n';
+            std::cerr << "extract_snippets: cannot write into " << out_dir.string() << '\n';
             return 1;
         }
     }
-    std::cout << snippets.size() << " blocks of " << readme << " written to " << out_dir << '\n';
+    std::cout << snippets.size() << " blocks of " << readme << " written to " << out_dir.string()
+              << '\n';
     return 0;
 }
