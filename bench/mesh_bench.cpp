@@ -103,7 +103,8 @@ void mesh_on_path(benchmark::State& state, const math::mesh_detail::Path* path) 
     }
 }
 
-// What a caller writes without the mesh query.
+// What a caller writes without the mesh query, for the same answer: the nearest
+// triangle's index, its closest point and the squared distance.
 void mesh_baseline(benchmark::State& state) {
     const auto& triangles = mesh(static_cast<std::size_t>(state.range(0)));
     const auto& points = query_points();
@@ -111,16 +112,19 @@ void mesh_baseline(benchmark::State& state) {
     for (auto _ : state) {
         const Vector3& p = points[query++ % input_count];
         std::size_t best = 0;
+        Vector3 best_point{};
         float best_distance = 0.0f;
         for (std::size_t i = 0; i < triangles.size(); ++i) {
             const Vector3 q = triangles[i].closest_point(p);
             const float d = length_squared(q - p);
             if (i == 0 || d < best_distance) {
                 best = i;
+                best_point = q;
                 best_distance = d;
             }
         }
         benchmark::DoNotOptimize(best);
+        benchmark::DoNotOptimize(best_point);
         benchmark::DoNotOptimize(best_distance);
     }
 }
