@@ -20,7 +20,7 @@ function(brindlecot_target_flags target)
     target_compile_options(${target} PRIVATE
         "$<${_brindlecot_gnu_like}:-Wall;-Wextra;-Wpedantic;-Wconversion;-Wshadow>"
         "$<$<AND:${_brindlecot_gnu_like},${werror}>:-Werror>"
-        # Every float result is specified to the bit: each product and each sum is
+        # Every float result is fixed to the bit: each product and each sum is
         # rounded on its own. These come after the caller's CMAKE_CXX_FLAGS, so a
         # parent project's -ffast-math or -ffp-contract=fast cannot reach this code.
         "$<${_brindlecot_gnu_like}:-fno-fast-math;-ffp-contract=off>"

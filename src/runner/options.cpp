@@ -127,7 +127,7 @@ using Apply = std::optional<std::string> (*)(Options& options, std::string_view 
 // One option: how it is spelled, what it takes, what it does and how --help and the
 // manual (docs/runner.md) describe it. In `help`, a line break starts a new line of
 // the usage; the manual joins the lines with spaces.
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     std::string_view alias;
     std::string_view value;  // the value's name in the usage; empty: the option takes none
@@ -135,7 +135,7 @@ struct OptionSpec {
     Apply apply;  // none: --help
 };
 
-constexpr std::array<OptionSpec, 13> option_specs{{
+constexpr std::array<OptionRow, 13> option_rows{{
     {"--exact", "", "", "filters match whole names instead of parts of names",
      [](Options& o, std::string_view, std::string_view) -> std::optional<std::string> {
          o.exact = true;
@@ -243,16 +243,16 @@ constexpr std::array<OptionSpec, 13> option_specs{{
 }};
 
 // "-h, --help" or "--skip PATTERN": how the usage names an option.
-std::string synopsis(const OptionSpec& spec) {
+std::string synopsis(const OptionRow& option) {
     std::string text;
-    if (!spec.alias.empty()) {
-        text += spec.alias;
+    if (!option.alias.empty()) {
+        text += option.alias;
         text += ", ";
     }
-    text += spec.name;
-    if (!spec.value.empty()) {
+    text += option.name;
+    if (!option.value.empty()) {
         text += ' ';
-        text += spec.value;
+        text += option.value;
     }
     return text;
 }
@@ -316,10 +316,10 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
             argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
         const auto* const known =
-            std::find_if(option_specs.begin(), option_specs.end(), [name](const OptionSpec& s) {
+            std::find_if(option_rows.begin(), option_rows.end(), [name](const OptionRow& s) {
                 return s.name == name || (!s.alias.empty() && s.alias == name);
             });
-        if (known == option_specs.end()) {
+        if (known == option_rows.end()) {
             return Rejection{"unknown option " + quoted(name)};
         }
         std::string_view value;
@@ -348,8 +348,8 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
 std::string usage_text(std::string_view program) {
     constexpr std::size_t width = 80;
     std::size_t longest = 0;
-    for (const OptionSpec& spec : option_specs) {
-        longest = std::max(longest, synopsis(spec).size());
+    for (const OptionRow& option : option_rows) {
+        longest = std::max(longest, synopsis(option).size());
     }
     const std::size_t help_column = 2 + longest + 2;
 
@@ -364,12 +364,12 @@ std::string usage_text(std::string_view program) {
         "so is a lone -.\n"
         "\n"
         "Options (--name VALUE and --name=VALUE are the same):\n";
-    for (const OptionSpec& spec : option_specs) {
-        const std::string name = synopsis(spec);
+    for (const OptionRow& option : option_rows) {
+        const std::string name = synopsis(option);
         text += "  ";
         text += name;
         text.append(help_column - 2 - name.size(), ' ');
-        append_wrapped(text, spec.help, help_column, width);
+        append_wrapped(text, option.help, help_column, width);
         text += '\n';
     }
     text +=
