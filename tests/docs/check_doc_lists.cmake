@@ -91,7 +91,7 @@ elseif(LIST STREQUAL "presets")
 elseif(LIST STREQUAL "optional_packages")
     # The README's line, continued with backslashes, up to the first comment.
     file(READ "${SOURCE_DIR}/README.md" readme)
-    if(NOT readme MATCHES "apt-get install(([^\n#]|\\\\\n)*)")
+    if(NOT readme MATCHES "apt-get install((\\\\\n|[^\n#])*)")
         message(FATAL_ERROR "README.md has no apt-get install line")
     endif()
     string(REGEX REPLACE "[ \n\\\\]+" ";" documented "${CMAKE_MATCH_1}")
