@@ -5,7 +5,10 @@
 #                    and runs its tests
 #   MODE=pkg-config  compiles tests/installed/pkg_config_consumer.cpp with nothing but
 #                    `pkg-config --cflags --libs brindlecot_common` (and the C++ standard),
-#                    then runs it
+#                    then runs it; with WITH_FMT, formatting_tests.cpp the same way from
+#                    brindlecot_common_fmt, and with WITH_JSON, json_consumer.cpp from
+#                    brindlecot_common_json: each add-on's .pc file brings the flags of
+#                    the package it serves
 include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
 brindlecot_require_variables(MODE SOURCE_DIR BUILD_DIR WORK_DIR CXX_COMPILER)
 
@@ -37,18 +40,32 @@ elseif(MODE STREQUAL "pkg-config")
     file(RENAME "${prefix}" "${WORK_DIR}/moved")
     string(REPLACE "${prefix}" "${WORK_DIR}/moved" pc_dir "${pc_dir}")
     set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
-    execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs brindlecot_common
-        RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE error
-        OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "pkg-config failed: ${error}")
+
+    # build_with_pkg_config(<module> <source> <compiler argument>...): compiles the source
+    # with the flags `pkg-config --cflags --libs <module>` gives, and runs it.
+    function(build_with_pkg_config module source)
+        execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs ${module}
+            RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE error
+            OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "pkg-config ${module} failed: ${error}")
+        endif()
+        message(STATUS "pkg-config --cflags --libs ${module}: ${flags}")
+        separate_arguments(pc_flags UNIX_COMMAND "${flags}")
+        cmake_path(GET source STEM program)
+        brindlecot_run("${CXX_COMPILER}" -std=c++20 ${cxx_flags} ${ARGN}
+            "${SOURCE_DIR}/tests/installed/${source}" ${pc_flags} ${linker_flags}
+            -o "${WORK_DIR}/${program}")
+        brindlecot_run("${WORK_DIR}/${program}")
+    endfunction()
+
+    build_with_pkg_config(brindlecot_common pkg_config_consumer.cpp)
+    if(WITH_FMT)
+        build_with_pkg_config(brindlecot_common_fmt formatting_tests.cpp -DBRINDLECOT_WITH_FMT=1)
     endif()
-    message(STATUS "pkg-config --cflags --libs brindlecot_common: ${flags}")
-    separate_arguments(pc_flags UNIX_COMMAND "${flags}")
-    brindlecot_run("${CXX_COMPILER}" -std=c++20 ${cxx_flags}
-        "${SOURCE_DIR}/tests/installed/pkg_config_consumer.cpp" ${pc_flags} ${linker_flags}
-        -o "${WORK_DIR}/pkg_config_consumer")
-    brindlecot_run("${WORK_DIR}/pkg_config_consumer")
+    if(WITH_JSON)
+        build_with_pkg_config(brindlecot_common_json json_consumer.cpp)
+    endif()
 else()
     message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
