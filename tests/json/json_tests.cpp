@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The nlohmann_json conversions of brindlecot/json.hpp: the shape of every type, floats
 // in their shortest digits and back with the same bits over a million random patterns
-// per field, identifiers from hexadecimal text, and errors that name the path of the bad
-// field and leave the target alone.
+// per field, every float field read at the edges of the floats, identifiers from
+// hexadecimal text, and errors that name the path of the bad field and leave the target
+// alone.
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"

@@ -300,10 +300,10 @@ summary: FAILED. 0 passed, 1 failed, 0 ignored, 5 filtered out; finished in Ts
 // what they and it printed by then, as soon as the grace period after their end is over:
 // neither waits for the process, whose later words are lost. A process started through a
 // shell holds the check's output but not the pipe its outcome takes; a fork holds all.
-const std::string leak_text =
+const std::string job_leak_failure =
     "leaked a process: 0.1s after the check's process ended, a process it started still "
     "held its output open\nstandard output:\ncheck started\n";
-const std::string leak_failure = leak_text + "grandchild started\n";
+const std::string leak_failure = job_leak_failure + "grandchild started\n";
 const std::string leak_golden = R"golden(running 3 checks
 test fixture::hostile::leaves_a_grandchild ... FAILED
 test fixture::hostile::fails_and_leaves_a_grandchild ... FAILED
@@ -315,7 +315,7 @@ failure of fixture::hostile::fails_and_leaves_a_grandchild at fixture/hostile.cp
 failed on its own
 )golden" + leak_failure + R"golden(
 failure of fixture::hostile::leaves_a_long_job:
-)golden" + leak_text + R"golden(
+)golden" + job_leak_failure + R"golden(
 summary: FAILED. 0 passed, 3 failed, 0 ignored, 3 filtered out; finished in Ts
 )golden";
 

@@ -2,7 +2,7 @@
 // The shape of every public value type, in one place: regular, a plain aggregate that
 // can be copied as bytes, with the size users may rely on. PreparedMesh is the one
 // public type that is regular but no aggregate: it owns its columns, so it is neither
-// trivially copyable nor of a fixed size.
+// trivially copyable nor of a fixed size. And how each type with floats compares them.
 
 #include "runner/assertions.hpp"
 #include "special_floats.hpp"
@@ -99,7 +99,7 @@ constexpr std::array float_pairs{
     FloatPair{-smallest, -0.0f, false},
     FloatPair{smallest, -smallest, false},
     FloatPair{1.0f, 1.0f, true},
-    FloatPair{1.0f, std::bit_cast<float>(0x3F800001u), false},
+    FloatPair{1.0f, from_bits(0x3F800001u), false},
 };
 
 // A value of type T with `value` as its float field `k` and zeros elsewhere, for the
