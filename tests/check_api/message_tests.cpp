@@ -89,16 +89,20 @@ BRINDLECOT_CHECK(integers_hex_and_text_pieces) {
 // A char is a character, not its code: quoted, with the quote, the backslash and every
 // byte that is no printable character escaped, as a piece and as debug text alike.
 BRINDLECOT_CHECK(chars_print_as_quoted_characters) {
-    const std::array<std::pair<char, std::string_view>, 10> cases{{
+    const std::array<std::pair<char, std::string_view>, 14> cases{{
         {'a', "'a'"},
         {' ', "' '"},
+        {'~', "'~'"},
         {'"', "'\"'"},
         {'\'', "'\\''"},
         {'\\', "'\\\\'"},
         {'\n', "'\\n'"},
         {'\t', "'\\t'"},
+        {'\r', "'\\r'"},
         {'\0', "'\\0'"},
         {'\x1F', "'\\x1F'"},
+        {'\x7F', "'\\x7F'"},
+        {'\x80', "'\\x80'"},
         {'\xE9', "'\\xE9'"},
     }};
     for (const auto& [c, text] : cases) {

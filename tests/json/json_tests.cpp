@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The nlohmann_json conversions of brindlecot/json.hpp: the shape of every type, floats
 // in their shortest digits and back with the same bits over a million random patterns
-// per field, identifiers from hexadecimal text, and errors that name the path of the bad
-// field and leave the target alone.
+// per field, every float field read at the edges of the floats, identifiers from
+// hexadecimal text, and errors that name the path of the bad field and leave the target
+// alone.
 
 #include "bits.hpp"
 #include "runner/assertions.hpp"
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -351,6 +353,11 @@ const std::array error_cases{
     ErrorCase{R"({"x": 1, "y": 2, "z": -3.4028236e38})", read_as<math::Vector3>,
               "[json.exception.out_of_range.406] Vector3 at /z: -3.4028236e+38 is out of range "
               "(a float, at most 3.4028235e38 in magnitude)"},
+    // 2^128 - 2^103, the midpoint above the largest float, which rounds to the even 2^128.
+    ErrorCase{R"({"x":340282356779733661637539395458142568448,"y":0,"z":0})",
+              read_as<math::Vector3>,
+              "[json.exception.out_of_range.406] Vector3 at /x: 3.4028235677973366e+38 is out of "
+              "range (a float, at most 3.4028235e38 in magnitude)"},
     ErrorCase{R"({"a": {"x": 0, "y": 0, "z": 0}, "b": {"x": 0, "y": [], "z": 0}})",
               read_as<math::Triangle>,
               R"([json.exception.type_error.302] Triangle at /b/y: must be a number, "NaN", )"
@@ -392,6 +399,18 @@ const std::array error_cases{
     ErrorCase{R"("A9B40019")", read_as<guid::Guid>,
               R"([json.exception.type_error.302] Guid: must be an unsigned integer or )"
               R"(hexadecimal text such as "0xA9B40019", but is "A9B40019")"},
+    // A string is shown up to 40 characters.
+    ErrorCase{R"("a note of thirty-nine characters shown.")", read_as<guid::Guid>,
+              R"([json.exception.type_error.302] Guid: must be an unsigned integer or )"
+              R"(hexadecimal text such as "0xA9B40019", but is )"
+              R"("a note of thirty-nine characters shown.")"},
+    ErrorCase{R"("a note of forty characters, shown whole.")", read_as<guid::Guid>,
+              R"([json.exception.type_error.302] Guid: must be an unsigned integer or )"
+              R"(hexadecimal text such as "0xA9B40019", but is )"
+              R"("a note of forty characters, shown whole.")"},
+    ErrorCase{R"("a note of forty-one characters, not shown")", read_as<guid::Guid>,
+              R"([json.exception.type_error.302] Guid: must be an unsigned integer or )"
+              R"(hexadecimal text such as "0xA9B40019", but is string)"},
     ErrorCase{R"("a note far longer than the forty characters an error shows")",
               read_as<guid::Guid>,
               R"([json.exception.type_error.302] Guid: must be an unsigned integer or )"
@@ -413,6 +432,84 @@ BRINDLECOT_CHECK(errors_name_the_path_of_the_bad_field) {
         }
         BC_ASSERT_EQ(what, std::string(c.what), c.text);
     }
+}
+
+// --- the bounds of a float --------------------------------------------------------------
+
+// A number at an edge of the floats, and the bits of the float it reads as; none: refused
+// as out of range (406). The double is rounded to the nearest float, ties to even: the
+// midpoint above the largest float would round to 2^128, which no float holds, and half
+// the smallest subnormal rounds to zero.
+struct BoundCase {
+    std::string_view text;
+    std::optional<std::uint32_t> bits;
+};
+
+constexpr std::array bound_cases{
+    BoundCase{"3.4028234663852886e+38", 0x7F7FFFFFu},  // the largest float
+    BoundCase{"3.4028235677973362e+38", 0x7F7FFFFFu},  // the double below the midpoint
+    BoundCase{"340282356779733661637539395458142568448", std::nullopt},  // the midpoint
+    BoundCase{"3.402823567797337e+38", std::nullopt},  // the double above the midpoint
+    BoundCase{"-3.4028234663852886e+38", 0xFF7FFFFFu},
+    BoundCase{"-3.4028235677973362e+38", 0xFF7FFFFFu},
+    BoundCase{"-340282356779733661637539395458142568448", std::nullopt},
+    BoundCase{"-3.402823567797337e+38", std::nullopt},
+    BoundCase{"1.401298464324817e-45", 0x00000001u},   // the smallest subnormal, 2^-149
+    BoundCase{"7.006492321624085e-46", 0x00000000u},   // half of it, to the even zero
+    BoundCase{"7.006492321624087e-46", 0x00000001u},   // the double above the half
+    BoundCase{"7.0064923216240846e-46", 0x00000000u},  // the double below the half
+    BoundCase{"2.1019476964872256e-45", 0x00000002u},  // one and a half, to the even two
+    BoundCase{"-1.401298464324817e-45", 0x80000001u},
+    BoundCase{"-7.006492321624085e-46", 0x80000000u},
+    BoundCase{"-7.006492321624087e-46", 0x80000001u},
+};
+
+// Every bound case in every float field of `sample`'s type, the other fields as in
+// `sample`; a refusal names the field.
+template <class T>
+void expect_float_bounds(std::string_view type, const T& sample) {
+    const json flat = json(sample).flatten();
+    std::size_t float_fields = 0;
+    for (const auto& [pointer, value] : flat.items()) {
+        if (!value.is_number_float()) {
+            continue;  // an identifier, an index or a cell
+        }
+        ++float_fields;
+        const json::json_pointer field(pointer);
+        for (const BoundCase& c : bound_cases) {
+            json changed = flat;
+            changed[pointer] = json::parse(c.text);
+            const json document = changed.unflatten();
+            try {
+                const json written = json(document.get<T>()).at(field);
+                const bool read_as_expected =
+                    c.bits && written.is_number_float() &&
+                    std::bit_cast<std::uint32_t>(written.get<float>()) == *c.bits;
+                BC_ASSERT(read_as_expected, type, " at ", pointer, ": ", c.text, " read as ",
+                          written.dump());
+            } catch (const json::out_of_range& e) {
+                BC_ASSERT(!c.bits && e.id == 406, type, " at ", pointer, ": ", c.text, ": ",
+                          e.what());
+                const std::string where = std::string(type) + " at " + pointer + ": ";
+                BC_ASSERT(std::string_view(e.what()).find(where) != std::string_view::npos,
+                          e.what());
+            }
+        }
+    }
+    BC_ASSERT(float_fields > 0, type);
+}
+
+BRINDLECOT_CHECK(floats_read_up_to_the_largest_and_down_to_the_smallest) {
+    expect_float_bounds("Vector3", math::Vector3{});
+    expect_float_bounds("Quaternion", math::Quaternion{});
+    expect_float_bounds("Triangle", math::Triangle{});
+    expect_float_bounds("Plane", math::Plane{});
+    expect_float_bounds("MeshHit", math::MeshHit{});
+    expect_float_bounds("GlobalXY", position::GlobalXY{});
+    expect_float_bounds("WorldPosition", position::WorldPosition{});
+    expect_float_bounds("WorldCoordinates", WorldCoordinates{Outdoor{}});
+    expect_float_bounds("WorldCoordinates::Outdoor", Outdoor{});
+    expect_float_bounds("CoordinateFrame", position::CoordinateFrame{});
 }
 
 // Reads `text` into a copy of `before`, which must throw and leave the copy as it was.
@@ -458,6 +555,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("json::", guid_round_trips),
     BRINDLECOT_CHECK_ROW("json::", identifiers_read_from_hexadecimal_text),
     BRINDLECOT_CHECK_ROW("json::", reads_every_kind_of_number),
+    BRINDLECOT_CHECK_ROW("json::", floats_read_up_to_the_largest_and_down_to_the_smallest),
     BRINDLECOT_CHECK_ROW("json::", errors_name_the_path_of_the_bad_field),
     BRINDLECOT_CHECK_ROW("json::", target_unchanged_when_reading_throws),
 };

@@ -166,6 +166,7 @@ constexpr std::array refused_cases{
     RefusedCase{"1N, 2E,", 7, Fault::expected_number},
     RefusedCase{"1N, 2E, +3Z", 8, Fault::expected_number},
     RefusedCase{"-1N, 2E", 0, Fault::signed_magnitude},
+    RefusedCase{"+1N, 1E", 0, Fault::signed_magnitude},
     RefusedCase{"1N, +2E", 4, Fault::signed_magnitude},
     RefusedCase{"1.N, 2E", 2, Fault::expected_digit_after_point},
     RefusedCase{"1N, 2E, 3.Z", 10, Fault::expected_digit_after_point},

@@ -237,8 +237,8 @@ inline constexpr std::array checks{
 }  // namespace golden
 
 // Checks that attack the runner from a child process: output far past the capture
-// limit, and processes left behind holding the check's output open. Only for the
-// child-process fixture program, which runs them as its table when
+// limit or in small pieces, and processes left behind holding the check's output open.
+// Only for the child-process fixture program, which runs them as its table when
 // BRINDLECOT_FIXTURE_TABLE=hostile, and only under --isolate.
 namespace hostile {
 
@@ -279,8 +279,8 @@ inline constexpr std::string_view grandchild_woke = "grandchild woke\n";
 // sleeps; returns once it has printed. Defined in fixture_grandchild.cpp.
 void leave_a_grandchild();
 
-// Where the program was started as the grandchild (Windows), is the grandchild and
-// never returns.
+// Where the program was started as the grandchild or as a job (Windows), is that
+// process and never returns.
 void be_the_grandchild_if_asked(int argc, char** argv);
 
 BRINDLECOT_CHECK(leaves_a_grandchild) {
@@ -294,10 +294,47 @@ BRINDLECOT_CHECK(fails_and_leaves_a_grandchild) {
     throw Failure("failed on its own", "fixture/hostile.cpp", 2);
 }
 
+// How long a job that a check leaves through a shell sleeps before it prints "late" and
+// ends: far past the grace period after the check's end, or well within it.
+inline constexpr std::chrono::milliseconds long_job_sleep{1000};
+inline constexpr std::chrono::milliseconds short_job_sleep{30};
+
+// Starts a job in the background through a shell, as std::system("(sleep 1; echo late) &")
+// does, and returns once the shell has: exec'd, the job holds the check's standard output
+// and error but not the pipe its outcome goes through, which is closed on exec. On Windows
+// a detached process that inherits those two handles alone. Defined in
+// fixture_grandchild.cpp.
+void leave_a_job(std::chrono::milliseconds sleep);
+
+BRINDLECOT_CHECK(leaves_a_long_job) {
+    std::printf("check started\n");
+    leave_a_job(long_job_sleep);
+}
+
+BRINDLECOT_CHECK(leaves_a_short_job) {
+    leave_a_job(short_job_sleep);
+}
+
+// Standard output in pieces that each come in a read of their own, and a few bytes of
+// standard error, for captures with limits of a few bytes.
+inline constexpr std::chrono::milliseconds piece_pause{50};
+BRINDLECOT_CHECK(prints_in_pieces) {
+    std::fputs("HEAD", stdout);
+    for (const char* piece : {"ab", "cd", "ef"}) {
+        std::this_thread::sleep_for(piece_pause);
+        std::fputs(piece, stdout);
+    }
+    std::fputs("abc", stderr);
+    throw Failure("printed in pieces", "fixture/hostile.cpp", 3);
+}
+
 inline constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("fixture::hostile::", prints_a_lot),
     BRINDLECOT_CHECK_ROW("fixture::hostile::", leaves_a_grandchild),
     BRINDLECOT_CHECK_ROW("fixture::hostile::", fails_and_leaves_a_grandchild),
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", leaves_a_long_job),
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", leaves_a_short_job),
+    BRINDLECOT_CHECK_ROW("fixture::hostile::", prints_in_pieces),
 };
 
 }  // namespace hostile

@@ -247,7 +247,7 @@ head of the output
                                          R"golden(
 tail of the output
 
-summary: FAILED. 0 passed, 1 failed, 0 ignored, 2 filtered out; finished in Ts
+summary: FAILED. 0 passed, 1 failed, 0 ignored, 5 filtered out; finished in Ts
 )golden";
 
 BRINDLECOT_CHECK(capture_keeps_the_head_and_the_tail_and_counts_the_rest) {
@@ -259,29 +259,72 @@ BRINDLECOT_CHECK(capture_keeps_the_head_and_the_tail_and_counts_the_rest) {
     BC_ASSERT_EQ(run.err, std::string());
 }
 
+// A check's output as it is kept with a limit of a few bytes at each end, whatever the
+// pieces it comes in: the head, a line that counts the bytes left out, and the last bytes
+// of the tail; with a limit of 0, the line alone.
+BRINDLECOT_CHECK(capture_keeps_the_last_bytes_however_the_output_comes) {
+    struct Case {
+        std::string_view limit;
+        std::string_view out;
+        std::string_view err;
+    };
+    constexpr std::array cases{
+        Case{"0", "[... 10 bytes left out ...]\n", "[... 3 bytes left out ...]\n"},
+        Case{"1", "H\n[... 8 bytes left out ...]\nf\n", "a\n[... 1 byte left out ...]\nc\n"},
+        Case{"4", "HEAD\n[... 2 bytes left out ...]\ncdef\n", "abc\n"},
+        Case{"10", "HEADabcdef\n", "abc\n"},
+    };
+    for (const Case& c : cases) {
+        const Captured run =
+            run_fixture_program({"--isolate", "--capture-limit", std::string(c.limit), "--exact",
+                                 "fixture::hostile::prints_in_pieces"},
+                                Stdout::captured, hostile());
+        BC_ASSERT_EQ(run.status, exit_failed, c.limit, ": ", run.err);
+        BC_ASSERT_EQ(masked_durations(run.out),
+                     R"golden(running 1 check
+test fixture::hostile::prints_in_pieces ... FAILED
+
+failure of fixture::hostile::prints_in_pieces at fixture/hostile.cpp:3:
+printed in pieces
+standard output:
+)golden" + std::string(c.out) +
+                         "standard error:\n" + std::string(c.err) + R"golden(
+summary: FAILED. 0 passed, 1 failed, 0 ignored, 5 filtered out; finished in Ts
+)golden",
+                     "limit ", c.limit);
+        BC_ASSERT_EQ(run.err, std::string(), c.limit);
+    }
+}
+
 // Checks that leave a process behind holding their output open fail as leaking it, with
 // what they and it printed by then, as soon as the grace period after their end is over:
-// neither waits for the process, whose later words are lost.
-const std::string leak_failure =
+// neither waits for the process, whose later words are lost. A process started through a
+// shell holds the check's output but not the pipe its outcome takes; a fork holds all.
+const std::string job_leak_failure =
     "leaked a process: 0.1s after the check's process ended, a process it started still "
-    "held its output open\nstandard output:\ncheck started\ngrandchild started\n";
-const std::string leak_golden = R"golden(running 2 checks
+    "held its output open\nstandard output:\ncheck started\n";
+const std::string leak_failure = job_leak_failure + "grandchild started\n";
+const std::string leak_golden = R"golden(running 3 checks
 test fixture::hostile::leaves_a_grandchild ... FAILED
 test fixture::hostile::fails_and_leaves_a_grandchild ... FAILED
+test fixture::hostile::leaves_a_long_job ... FAILED
 
 failure of fixture::hostile::leaves_a_grandchild:
 )golden" + leak_failure + R"golden(
 failure of fixture::hostile::fails_and_leaves_a_grandchild at fixture/hostile.cpp:2:
 failed on its own
 )golden" + leak_failure + R"golden(
-summary: FAILED. 0 passed, 2 failed, 0 ignored, 1 filtered out; finished in Ts
+failure of fixture::hostile::leaves_a_long_job:
+)golden" + job_leak_failure + R"golden(
+summary: FAILED. 0 passed, 3 failed, 0 ignored, 3 filtered out; finished in Ts
 )golden";
 
 BRINDLECOT_CHECK(a_process_left_holding_the_output_is_a_leak) {
     for (const std::string_view threads : {"1", "2"}) {
-        const Captured run = run_fixture_program(
-            {"--isolate", "--test-threads", std::string(threads), "--skip", "prints"},
-            Stdout::captured, hostile());
+        const Captured run =
+            run_fixture_program({"--isolate", "--test-threads", std::string(threads), "--skip",
+                                 "prints", "--skip", "short"},
+                                Stdout::captured, hostile());
         BC_ASSERT_EQ(run.status, exit_failed, threads, ": ", run.err);
         BC_ASSERT_EQ(masked_durations(run.out), leak_golden, threads);
         BC_ASSERT_EQ(run.err, std::string(), threads);
@@ -289,6 +332,21 @@ BRINDLECOT_CHECK(a_process_left_holding_the_output_is_a_leak) {
         BC_ASSERT(run.elapsed < std::chrono::seconds(6), threads, " threads: waited ",
                   run.elapsed.count(), " ms");
     }
+}
+
+// A process that the check leaves behind and that ends within the grace period after
+// the check's own end is no leak.
+BRINDLECOT_CHECK(a_process_that_ends_within_the_grace_is_no_leak) {
+    const Captured run =
+        run_fixture_program({"--isolate", "--exact", "fixture::hostile::leaves_a_short_job"},
+                            Stdout::captured, hostile());
+    BC_ASSERT_EQ(run.status, exit_passed, run.err);
+    BC_ASSERT_EQ(masked_durations(run.out), std::string(R"golden(running 1 check
+test fixture::hostile::leaves_a_short_job ... ok
+
+summary: ok. 1 passed, 0 failed, 0 ignored, 5 filtered out; finished in Ts
+)golden"));
+    BC_ASSERT_EQ(run.err, std::string());
 }
 
 // Text that the parent wrote through stdio and did not flush comes out once, before
@@ -389,7 +447,9 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("runner::golden::", a_crash_loses_nothing_printed_before_it),
     BRINDLECOT_CHECK_ROW("runner::golden::",
                          capture_keeps_the_head_and_the_tail_and_counts_the_rest),
+    BRINDLECOT_CHECK_ROW("runner::golden::", capture_keeps_the_last_bytes_however_the_output_comes),
     BRINDLECOT_CHECK_ROW("runner::golden::", a_process_left_holding_the_output_is_a_leak),
+    BRINDLECOT_CHECK_ROW("runner::golden::", a_process_that_ends_within_the_grace_is_no_leak),
     BRINDLECOT_CHECK_ROW("runner::golden::", children_inherit_nothing_unflushed),
 #ifdef BRINDLECOT_XMLLINT
     BRINDLECOT_CHECK_ROW("runner::golden::", junit_reports_keep_to_the_schema),
