@@ -123,6 +123,31 @@ BRINDLECOT_CHECK(normalize_leaves_null_and_indoor_alone) {
     BC_ASSERT_EQ(p.landblock_id, std::uint32_t{0x0000000A});
 }
 
+// The identifier's parts and the identifier made from them, at the edges of each field.
+struct IdParts {
+    std::uint32_t id;
+    std::uint8_t x, y;
+    std::uint16_t cell;
+};
+constexpr std::array<IdParts, 6> id_parts{{
+    {0xA9B40019u, 0xA9, 0xB4, 0x0019},
+    {0x860201ADu, 0x86, 0x02, 0x01AD},
+    {0u, 0, 0, 0},
+    {0xFFFFFFFFu, 0xFF, 0xFF, 0xFFFF},
+    {0xFF000000u, 0xFF, 0x00, 0x0000},
+    {0x0000FFFFu, 0x00, 0x00, 0xFFFF},
+}};
+static_assert([] {
+    for (const IdParts& p : id_parts) {
+        if (make_landblock_id(p.x, p.y, p.cell) != p.id || landblock_x(p.id) != p.x ||
+            landblock_y(p.id) != p.y || cell(p.id) != p.cell) {
+            return false;
+        }
+    }
+    return true;
+}());
+static_assert(noexcept(cell(0)) && noexcept(make_landblock_id(0, 0, 0)));
+
 BRINDLECOT_CHECK(is_outdoor_reads_bits_15_to_8) {
     BC_ASSERT(is_outdoor(0xA9B40019));
     BC_ASSERT(is_outdoor(0x01000000));
