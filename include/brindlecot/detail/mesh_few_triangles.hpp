@@ -25,10 +25,6 @@
 #define BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE inline
 #endif
 
-namespace brindlecot::math {
-class PreparedMesh;
-}  // namespace brindlecot::math
-
 namespace brindlecot::math::detail {
 
 // Up to this many triangles the query runs inline, by the scalar query: a vector step
@@ -93,8 +89,6 @@ template <class Mesh, class Larger>
 // The library's vector paths, for meshes of more than a few triangles (or none).
 [[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
-                                                                  const Vector3& p) noexcept;
 
 }  // namespace brindlecot::math::detail
 
@@ -102,7 +96,5 @@ namespace brindlecot::math::detail::compiled {
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
 [[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
                                                            const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail::compiled
