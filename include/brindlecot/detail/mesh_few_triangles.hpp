@@ -3,7 +3,9 @@
 // The mesh query on a few triangles, inline: there a vector step, even a call, costs more
 // than the scalar queries themselves, and objects near a wall or two are the commonest
 // query. Larger meshes go to the library's vector paths (src/math/mesh.cpp), and so does
-// every mesh when the including code's float semantics differ from the library's.
+// every mesh when the including code's float semantics differ from the library's. A
+// PreparedMesh is queried in the library whole: only the library knows its layout, and
+// it runs these same steps there on a few triangles.
 
 #include <brindlecot/detail/float_evaluation.hpp>
 
