@@ -151,12 +151,6 @@ void points(const Path& path, const Triangles& triangles, const Mesh& mesh, std:
     });
 }
 
-std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
-                                                    const math::detail::PreparedMeshStorage& mesh,
-                                                    const Vector3& p) noexcept {
-    return nearest(path, mesh, Prepared{mesh}, mesh.size(), p);
-}
-
 }  // namespace
 
 std::span<const Path> compiled_paths() noexcept {
@@ -181,14 +175,13 @@ void closest_points(const Path& path, std::span<const Triangle> triangles, const
            out.data());
 }
 
-std::optional<MeshHit> closest_point_on_mesh(const Path& path, const PreparedMesh& mesh,
-                                             const Vector3& p) noexcept {
+std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const PreparedMesh& mesh,
+                                                    const Vector3& p) noexcept {
     const auto* storage = storage_of(mesh);
     if (storage == nullptr) {
         return std::nullopt;
     }
-    return detail::nearest_inline_if_few(
-        *storage, p, [&] { return closest_point_on_larger_mesh(path, *storage, p); });
+    return nearest(path, *storage, Prepared{*storage}, storage->size(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
@@ -208,6 +201,11 @@ std::optional<MeshHit> closest_point_on_larger_mesh(std::span<const Triangle> tr
     return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), triangles, p);
 }
 
+std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
+                                                    const Vector3& p) noexcept {
+    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), mesh, p);
+}
+
 }  // namespace detail
 
 namespace detail::compiled {
@@ -215,6 +213,10 @@ namespace detail::compiled {
 std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
                                              const Vector3& p) noexcept {
     return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), triangles, p);
+}
+
+std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
+    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), mesh, p);
 }
 
 }  // namespace detail::compiled
@@ -242,10 +244,6 @@ void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
     expect_one_point_each(triangles.size(), out.size());
     mesh_detail::closest_points(mesh_detail::chosen_path(), triangles, p, out);
-}
-
-std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), mesh, p);
 }
 
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept {

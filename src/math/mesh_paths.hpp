@@ -107,10 +107,19 @@ struct Path {
     return detail::nearest_inline_if_few(
         triangles, p, [&] { return closest_point_on_larger_mesh(path, triangles, p); });
 }
-// A prepared mesh: the same in the library's code, which alone knows its layout.
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const Path& path,
-                                                           const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
+                                                                  const PreparedMesh& mesh,
+                                                                  const Vector3& p) noexcept;
+// A prepared mesh, as the public query takes it: a few triangles as given, inline.
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    const Path& path, const PreparedMesh& mesh, const Vector3& p) noexcept {
+    const std::span<const Triangle> few = detail::few_triangles_of(mesh);
+    const auto larger = [&] { return closest_point_on_larger_mesh(path, mesh, p); };
+    if (few.empty()) {
+        return larger();
+    }
+    return detail::nearest_inline_if_few(few, p, larger);
+}
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,

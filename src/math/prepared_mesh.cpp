@@ -14,7 +14,8 @@ namespace detail {
 PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
     : size_(triangles.size()),
       stride_((size_ + column_multiple - 1) / column_multiple * column_multiple),
-      columns_(9 * stride_) {
+      columns_(9 * stride_),
+      few_(size_ <= few_triangles ? triangles.begin() : triangles.end(), triangles.end()) {
     for (std::size_t i = 0; i < stride_; ++i) {
         const Triangle& t = triangles[std::min(i, size_ - 1)];
         const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
@@ -23,6 +24,11 @@ PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
             columns_[k * stride_ + i] = coordinates[k];
         }
     }
+}
+
+std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept {
+    const auto* storage = PreparedMeshAccess::storage(mesh);
+    return storage != nullptr ? storage->few() : std::span<const Triangle>{};
 }
 
 }  // namespace detail

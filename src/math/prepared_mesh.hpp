@@ -24,6 +24,8 @@ struct PreparedMeshStorage {
     explicit PreparedMeshStorage(std::span<const Triangle> triangles);
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    // The triangles as given when there are few_triangles or fewer, else none.
+    [[nodiscard]] std::span<const Triangle> few() const noexcept { return few_; }
     // Triangle i as it was given.
     [[nodiscard]] Triangle operator[](std::size_t i) const noexcept {
         const std::size_t s = stride_;
@@ -42,6 +44,8 @@ private:
     // Column k (0-8) holds coordinate k % 3 (x, y, z) of vertex k / 3 (a, b, c) of every
     // triangle.
     std::vector<float> columns_;
+    // A small mesh's triangles once more, as given, for the inline query.
+    std::vector<Triangle> few_;
 };
 
 // The storage of a mesh, null when it is empty.

@@ -395,6 +395,20 @@ BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
     const Vector3 p{1.5f, -0.25f, 2.0f};
     const std::optional<MeshHit> hit = closest_point_on_mesh(mesh, p);
     BC_ASSERT(hit.has_value() && hit == scalar_loop(mesh, p));
+    // Every length from none through the few triangles queried inline to the vector
+    // paths, on the triangles and on their prepared form.
+    for (std::size_t size = 0; size <= 2 * mesh_detail::max_lanes + 1 && size <= mesh.size();
+         ++size) {
+        const std::vector<Triangle> prefix(mesh.begin(),
+                                           mesh.begin() + static_cast<std::ptrdiff_t>(size));
+        const Expected expected(prefix, p);
+        for (const auto& [what, got] :
+             {std::pair{"triangles", closest_point_on_mesh(prefix, p)},
+              std::pair{"prepared", closest_point_on_mesh(PreparedMesh(prefix), p)}}) {
+            const std::string difference = differing_hit(what, prefix, p, got, expected);
+            BC_ASSERT(difference.empty(), difference);
+        }
+    }
     std::vector<Vector3> points(mesh.size());
     closest_points(mesh, p, points);
     for (std::size_t i = 0; i < mesh.size(); ++i) {

@@ -4,8 +4,8 @@
 // than the scalar queries themselves, and objects near a wall or two are the commonest
 // query. Larger meshes go to the library's vector paths (src/math/mesh.cpp), and so does
 // every mesh when the including code's float semantics differ from the library's. A
-// PreparedMesh is queried in the library whole: only the library knows its layout, and
-// it runs these same steps there on a few triangles.
+// PreparedMesh's layout is the library's alone: the library hands its triangles out
+// (few_triangles_of) only when there are few.
 
 #include <brindlecot/detail/float_evaluation.hpp>
 
@@ -26,6 +26,10 @@
 #else
 #define BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE inline
 #endif
+
+namespace brindlecot::math {
+class PreparedMesh;
+}  // namespace brindlecot::math
 
 namespace brindlecot::math::detail {
 
@@ -91,6 +95,12 @@ template <class Mesh, class Larger>
 // The library's vector paths, for meshes of more than a few triangles (or none).
 [[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
+                                                                  const Vector3& p) noexcept;
+
+// The triangles of a prepared mesh as given, when it has so few that the query runs
+// inline; otherwise none (an empty span), and the query goes to the library.
+[[nodiscard]] std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept;
 
 }  // namespace brindlecot::math::detail
 
@@ -98,5 +108,7 @@ namespace brindlecot::math::detail::compiled {
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
 [[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
+                                                           const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
                                                            const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail::compiled

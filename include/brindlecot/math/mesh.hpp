@@ -95,10 +95,21 @@ private:
     std::unique_ptr<detail::PreparedMeshStorage> storage_;  // null when empty
 };
 
-/// closest_point_on_mesh on a prepared mesh, in the library's compiled code (its layout
-/// is the library's own).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
+/// closest_point_on_mesh on a prepared mesh.
+BRINDLECOT_DETAIL_FLOAT_ABI
+[[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept {
+#if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
+    return detail::compiled::closest_point_on_mesh(mesh, p);
+#else
+    const std::span<const Triangle> few = detail::few_triangles_of(mesh);
+    if (few.empty()) {
+        return detail::closest_point_on_larger_mesh(mesh, p);
+    }
+    return detail::nearest_inline_if_few(
+        few, p, [&] { return detail::closest_point_on_larger_mesh(mesh, p); });
+#endif
+}
 
 /// closest_points on a prepared mesh.
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept;
