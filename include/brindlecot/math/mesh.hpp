@@ -78,6 +78,7 @@ public:
     PreparedMesh& operator=(const PreparedMesh& other);
     /// Takes the triangles of `other`, which is left empty.
     PreparedMesh& operator=(PreparedMesh&& other) noexcept;
+    /// Frees the triangles.
     ~PreparedMesh();
 
     /// The number of triangles.
