@@ -176,9 +176,6 @@ std::vector<MeshComparison> mesh_comparisons() {
     std::vector<MeshComparison> out;
     for (const PathTarget& path : paths) {
         for (const std::string_view form : {"", "_prepared"}) {
-            if (path.name == "library" && !form.empty()) {
-                continue;
-            }
             for (const std::size_t size : brindlecot::bench::mesh_sizes) {
                 const std::string n = std::to_string(size);
                 out.push_back({"closest_point_on_mesh " + std::string(path.name) +

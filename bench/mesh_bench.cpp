@@ -82,6 +82,17 @@ void mesh_library(benchmark::State& state) {
     }
 }
 
+// The public query on a prepared mesh, which the library answers in its own code.
+void mesh_library_prepared(benchmark::State& state) {
+    const math::PreparedMesh prepared(mesh(static_cast<std::size_t>(state.range(0))));
+    const auto& points = query_points();
+    AllocationsPerOp allocations{state};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(math::closest_point_on_mesh(prepared, points[i++ % input_count]));
+    }
+}
+
 // On the triangles as given, or (Prepared) on their columns built beforehand.
 template <bool Prepared>
 void mesh_on_path(benchmark::State& state, const math::mesh_detail::Path* path) {
@@ -137,6 +148,8 @@ void register_mesh_benchmarks() {
     };
     benchmark::RegisterBenchmark("closest_point_on_mesh/baseline", mesh_baseline)->Apply(sizes);
     benchmark::RegisterBenchmark("closest_point_on_mesh/library", mesh_library)->Apply(sizes);
+    benchmark::RegisterBenchmark("closest_point_on_mesh/library_prepared", mesh_library_prepared)
+        ->Apply(sizes);
     for (const math::mesh_detail::Path& path : math::mesh_detail::compiled_paths()) {
         const std::string name = "closest_point_on_mesh/" + std::string(path.name);
         benchmark::RegisterBenchmark(name.c_str(), mesh_on_path<false>, &path)->Apply(sizes);

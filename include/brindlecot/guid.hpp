@@ -16,7 +16,11 @@ namespace brindlecot::guid {
 
 /// A 32-bit object identifier; identifiers compare and order by their value.
 struct Guid {
-    std::uint32_t value = 0;  ///< The identifier.
+    /// The number of the identifier: `Guid{42}.value` is 42, and `Guid{42}` is made from it.
+    std::uint32_t value = 0;
+
+    /// The number of the identifier, `value`: `static_cast<std::uint32_t>(guid)`.
+    [[nodiscard]] constexpr explicit operator std::uint32_t() const noexcept { return value; }
 
     /// Equal values.
     friend constexpr bool operator==(Guid, Guid) = default;

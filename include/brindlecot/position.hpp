@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // World positions: a landblock identifier (position/landblock.hpp) plus coordinates
-// local to that landblock.
+// local to that landblock. Everything of the position module: with the coordinate text
+// (world_coordinates.hpp), its reader (position/coordinates_reader.hpp) and the frames
+// between positions and coordinates (position/coordinate_frame.hpp).
 
 #include <brindlecot/detail/compiled_copies.hpp>
 #include <brindlecot/detail/float_equality.hpp>
@@ -165,3 +167,6 @@ struct WorldPosition {
 std::ostream& operator<<(std::ostream& os, const WorldPosition& p);
 
 }  // namespace brindlecot::position
+
+// Last: the frames build on WorldPosition above.
+#include <brindlecot/position/coordinate_frame.hpp>

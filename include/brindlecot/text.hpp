@@ -7,26 +7,29 @@
 // text layer. So operator<< lives in the text layer: each value type's header declares it
 // beside the type, so that it is found wherever the type is, and src/text/ defines it,
 // with to_string and to_string_with_precision, through the write_text functions here.
-// This is the one place each text is spelled out.
+// This is the one place each text is spelled out; the value types shown as their fields
+// take the names from their field table (detail/fields.hpp), which JSON reads too.
 //
 // A sink is anything with `write(std::string_view)` (the TextSink concept). The numbers
 // are made in small fixed buffers by the library and handed over as they are, so
 // nothing here allocates unless the sink does; the stream's state and the locale play no
 // part.
 
+#include <brindlecot/detail/fields.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/text_writers.hpp>
 
 #include <brindlecot/guid.hpp>
-#include <brindlecot/math/quaternion.hpp>
-#include <brindlecot/math/triangle.hpp>
-#include <brindlecot/math/vector.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/world_coordinates.hpp>
 
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <variant>
 
 namespace brindlecot::text {
@@ -43,75 +46,39 @@ struct StringSink {
     void write(std::string_view text) { out.append(text); }
 };
 
-/// Writes `Vector3 { x: 1.5, y: -2, z: 0 }`, each float in the shortest form that reads
-/// back to the same value.
-template <TextSink Sink>
-void write_text(Sink& sink, const math::Vector3& v) {
-    sink.write("Vector3 { x: ");
-    detail::write_shortest(sink, v.x);
-    sink.write(", y: ");
-    detail::write_shortest(sink, v.y);
-    sink.write(", z: ");
-    detail::write_shortest(sink, v.z);
-    sink.write(" }");
-}
-
-/// Writes `Quaternion { w: 1, x: 0, y: 0, z: 0 }`.
-template <TextSink Sink>
-void write_text(Sink& sink, const math::Quaternion& q) {
-    sink.write("Quaternion { w: ");
-    detail::write_shortest(sink, q.w);
-    sink.write(", x: ");
-    detail::write_shortest(sink, q.x);
-    sink.write(", y: ");
-    detail::write_shortest(sink, q.y);
-    sink.write(", z: ");
-    detail::write_shortest(sink, q.z);
-    sink.write(" }");
-}
-
-/// Writes `Triangle { a: Vector3 { ... }, b: Vector3 { ... }, c: Vector3 { ... } }`.
-template <TextSink Sink>
-void write_text(Sink& sink, const math::Triangle& t) {
-    sink.write("Triangle { a: ");
-    write_text(sink, t.a);
-    sink.write(", b: ");
-    write_text(sink, t.b);
-    sink.write(", c: ");
-    write_text(sink, t.c);
-    sink.write(" }");
-}
-
-/// Writes `Plane { normal: Vector3 { ... }, d: 0 }`.
-template <TextSink Sink>
-void write_text(Sink& sink, const math::Plane& plane) {
-    sink.write("Plane { normal: ");
-    write_text(sink, plane.normal);
-    sink.write(", d: ");
-    detail::write_shortest(sink, plane.d);
-    sink.write(" }");
-}
-
-/// Writes `GlobalXY { x: 202, y: 404 }`.
-template <TextSink Sink>
-void write_text(Sink& sink, const position::GlobalXY& xy) {
-    sink.write("GlobalXY { x: ");
-    detail::write_shortest(sink, xy.x);
-    sink.write(", y: ");
-    detail::write_shortest(sink, xy.y);
-    sink.write(" }");
-}
-
-/// Writes `WorldPosition { landblock_id: 0xA9B40019, coords: Vector3 { ... }, rotation:
-/// Quaternion { ... } }`.
-template <TextSink Sink>
-void write_text(Sink& sink, const position::WorldPosition& p) {
-    sink.write("WorldPosition { landblock_id: ");
-    detail::write_hex(sink, p.landblock_id);
-    sink.write(", coords: ");
-    write_text(sink, p.coords);
-    sink.write(", rotation: ");
-    write_text(sink, p.rotation);
+/// Writes a value type's debug text: its name and its fields by name in declared order,
+/// `Vector3 { x: 1.5, y: -2, z: 0 }`, `WorldPosition { landblock_id: 0xA9B40019, coords:
+/// Vector3 { ... }, rotation: Quaternion { ... } }`.
+///
+/// Floats show the shortest digits that read back to the same value, a 32-bit
+/// identifier (landblock_id) "0x" and eight upper-case hexadecimal digits, an index its
+/// decimal digits, and a field of a value type its own text. Serves Vector3, Quaternion,
+/// Triangle, Plane, MeshHit, GlobalXY, WorldPosition and CoordinateFrame.
+template <TextSink Sink, class T>
+requires brindlecot::detail::HasFields<T>
+void write_text(Sink& sink, const T& value) {
+    using brindlecot::detail::Fields;
+    sink.write(Fields<T>::name);
+    sink.write(" { ");
+    const char* separator = "";
+    const auto write_field = [&](const auto& field) {
+        sink.write(separator);
+        separator = ", ";
+        sink.write(field.name);
+        sink.write(": ");
+        const auto& member = value.*field.member;
+        using Member = std::remove_cvref_t<decltype(member)>;
+        if constexpr (std::same_as<Member, float>) {
+            detail::write_shortest(sink, member);
+        } else if constexpr (std::same_as<Member, std::uint32_t>) {
+            detail::write_hex(sink, member);
+        } else if constexpr (std::unsigned_integral<Member>) {
+            detail::write_decimal(sink, member);
+        } else {
+            write_text(sink, member);
+        }
+    };
+    std::apply([&](const auto&... field) { (write_field(field), ...); }, Fields<T>::fields);
     sink.write(" }");
 }
 
@@ -149,6 +116,18 @@ void write_coordinates(Sink& sink, const position::WorldCoordinates& coordinates
 template <TextSink Sink>
 void write_text(Sink& sink, const position::WorldCoordinates& coordinates) {
     write_coordinates(sink, coordinates, 1);
+}
+
+/// Writes the ordinary coordinate text of an indoor cell, `Indoors [01AD]`.
+template <TextSink Sink>
+void write_text(Sink& sink, const position::IndoorCoordinates& indoor) {
+    write_coordinates(sink, position::WorldCoordinates{indoor}, 1);
+}
+
+/// Writes the ordinary coordinate text of outdoor coordinates, `33.5S, 72.7E, 0.0Z`.
+template <TextSink Sink>
+void write_text(Sink& sink, const position::OutdoorCoordinates& outdoor) {
+    write_coordinates(sink, position::WorldCoordinates{outdoor}, 1);
 }
 
 /// The types that have a text: the ones the formatters of fmt.hpp and format.hpp serve.

@@ -82,5 +82,9 @@ struct WorldCoordinates {
 /// Writes `to_string()` unformatted: the stream's width, fill, precision, flags and
 /// locale do not apply.
 std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates);
+/// Writes the ordinary text of the indoor cell, `Indoors [01AD]`, as WorldCoordinates does.
+std::ostream& operator<<(std::ostream& os, const IndoorCoordinates& indoor);
+/// Writes the ordinary text of the outdoor coordinates, as WorldCoordinates does.
+std::ostream& operator<<(std::ostream& os, const OutdoorCoordinates& outdoor);
 
 }  // namespace brindlecot::position

@@ -3,6 +3,7 @@
 // on every CPU (see mesh_paths.hpp).
 
 #include "math/mesh_paths.hpp"
+#include "math/prepared_mesh.hpp"
 
 #include <brindlecot/detail/preconditions.hpp>
 
@@ -62,15 +63,15 @@ struct Given {
 };
 
 struct Prepared {
-    Columns columns;
+    const math::detail::PreparedMeshStorage& storage;
 
-    explicit Prepared(const PreparedMesh& mesh) noexcept
-        : columns{mesh.column(0).data(),
-                  static_cast<std::size_t>(mesh.column(1).data() - mesh.column(0).data())} {}
-    [[nodiscard]] Columns from(std::size_t first) const noexcept {
-        return {columns.first + first, columns.stride};
-    }
+    [[nodiscard]] Columns from(std::size_t first) const noexcept { return storage.columns(first); }
 };
+
+// The storage of a prepared mesh, null for an empty one.
+const math::detail::PreparedMeshStorage* storage_of(const PreparedMesh& mesh) noexcept {
+    return math::detail::PreparedMeshAccess::storage(mesh);
+}
 
 void run_nearest(const Kernels& k, const Given& triangles, std::size_t first, std::size_t count,
                  const Vector3& p, KernelHit& hit) noexcept {
@@ -176,28 +177,22 @@ void closest_points(const Path& path, std::span<const Triangle> triangles, const
 
 std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const PreparedMesh& mesh,
                                                     const Vector3& p) noexcept {
-    return nearest(path, mesh, Prepared{mesh}, mesh.size(), p);
+    const auto* storage = storage_of(mesh);
+    if (storage == nullptr) {
+        return std::nullopt;
+    }
+    return nearest(path, *storage, Prepared{*storage}, storage->size(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    points(path, mesh, Prepared{mesh}, std::min(mesh.size(), out.size()), p, out.data());
+    if (const auto* storage = storage_of(mesh)) {
+        points(path, *storage, Prepared{*storage}, std::min(storage->size(), out.size()), p,
+               out.data());
+    }
 }
 
 }  // namespace mesh_detail
-
-PreparedMesh::PreparedMesh(std::span<const Triangle> triangles) : size_(triangles.size()) {
-    static_assert(column_multiple % mesh_detail::max_lanes == 0);
-    columns_.resize(9 * stride());
-    for (std::size_t i = 0; i < stride(); ++i) {
-        const Triangle& t = triangles[std::min(i, size_ - 1)];
-        const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
-                                               t.b.z, t.c.x, t.c.y, t.c.z};
-        for (std::size_t k = 0; k < coordinates.size(); ++k) {
-            columns_[k * stride() + i] = coordinates[k];
-        }
-    }
-}
 
 namespace detail {
 

@@ -102,18 +102,23 @@ struct Path {
 // The queries on a given path; as the public ones, a mesh of few triangles inline.
 [[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
     const Path& path, std::span<const Triangle> triangles, const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
-                                                                  const PreparedMesh& mesh,
-                                                                  const Vector3& p) noexcept;
 [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
     const Path& path, std::span<const Triangle> triangles, const Vector3& p) noexcept {
     return detail::nearest_inline_if_few(
         triangles, p, [&] { return closest_point_on_larger_mesh(path, triangles, p); });
 }
+[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
+                                                                  const PreparedMesh& mesh,
+                                                                  const Vector3& p) noexcept;
+// A prepared mesh, as the public query takes it: a few triangles as given, inline.
 [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
     const Path& path, const PreparedMesh& mesh, const Vector3& p) noexcept {
-    return detail::nearest_inline_if_few(
-        mesh, p, [&] { return closest_point_on_larger_mesh(path, mesh, p); });
+    const std::span<const Triangle> few = detail::few_triangles_of(mesh);
+    const auto larger = [&] { return closest_point_on_larger_mesh(path, mesh, p); };
+    if (few.empty()) {
+        return larger();
+    }
+    return detail::nearest_inline_if_few(few, p, larger);
 }
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <brindlecot/position/coordinate_frame.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <variant>
 
 namespace brindlecot::position {
 namespace {
@@ -56,6 +59,41 @@ std::optional<WorldPosition> to_world_position(const WorldCoordinates::Outdoor& 
         WorldPosition{south_west_landblock, {x, y, coordinates.z}}.rebucket_outdoor_landblock();
     // Coordinates inside the south-west landblock are not stepped, and keep its cell.
     position.normalize_outdoor_cell();
+    return position;
+}
+
+std::optional<WorldPosition> to_world_position(const WorldCoordinates& coordinates,
+                                               const CoordinateFrame& frame) noexcept {
+    const auto* outdoor = std::get_if<WorldCoordinates::Outdoor>(&coordinates.value);
+    if (outdoor == nullptr) {
+        return std::nullopt;
+    }
+    return to_world_position(*outdoor, frame);
+}
+
+std::optional<WorldPosition> parse_world_position(std::string_view text,
+                                                  const CoordinateFrame& frame) noexcept {
+    CoordinatesTextError unused;
+    return parse_world_position(text, frame, unused);
+}
+
+std::optional<WorldPosition> parse_world_position(std::string_view text,
+                                                  const CoordinateFrame& frame,
+                                                  CoordinatesTextError& error) noexcept {
+    const auto coordinates = parse_world_coordinates(text, error);
+    if (!coordinates) {
+        return std::nullopt;
+    }
+    // Text that reads has only blanks before its coordinates.
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (std::holds_alternative<WorldCoordinates::Indoor>(coordinates->value)) {
+        error = {begin, CoordinatesTextFault::indoor_coordinates};
+        return std::nullopt;
+    }
+    auto position = to_world_position(*coordinates, frame);
+    if (!position) {
+        error = {begin, CoordinatesTextFault::off_the_world};
+    }
     return position;
 }
 

@@ -310,6 +310,10 @@ std::string_view CoordinatesTextError::message() const noexcept {
             return "expected ] after the cell";
         case Fault::trailing_text:
             return "unexpected text after the coordinates";
+        case Fault::indoor_coordinates:
+            return "expected outdoor coordinates, not an indoor cell";
+        case Fault::off_the_world:
+            return "the coordinates lie off the world";
     }
     return "unknown fault";
 }

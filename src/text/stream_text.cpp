@@ -48,6 +48,10 @@ std::ostream& operator<<(std::ostream& os, const Plane& plane) {
     return text::write_to_stream(os, plane);
 }
 
+std::ostream& operator<<(std::ostream& os, const MeshHit& hit) {
+    return text::write_to_stream(os, hit);
+}
+
 }  // namespace math
 
 namespace position {
@@ -62,6 +66,18 @@ std::ostream& operator<<(std::ostream& os, const WorldPosition& p) {
 
 std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates) {
     return text::write_to_stream(os, coordinates);
+}
+
+std::ostream& operator<<(std::ostream& os, const IndoorCoordinates& indoor) {
+    return text::write_to_stream(os, indoor);
+}
+
+std::ostream& operator<<(std::ostream& os, const OutdoorCoordinates& outdoor) {
+    return text::write_to_stream(os, outdoor);
+}
+
+std::ostream& operator<<(std::ostream& os, const CoordinateFrame& frame) {
+    return text::write_to_stream(os, frame);
 }
 
 }  // namespace position

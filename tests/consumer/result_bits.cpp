@@ -234,6 +234,11 @@ void print_vector_arithmetic(const brindlecot::math::Vector3& u, const brindleco
     print_vector("product", u * s);
     print_vector("product'", s * u);
     print_vector("quotient", u / s);
+    Vector3 moved = u;
+    print_vector("+=", moved += v);
+    print_vector("-=", moved -= u);
+    print_vector("*=", moved *= s);
+    print_vector("/=", moved /= s);
     print_value("dot", dot(u, v));
     print_vector("cross", cross(u, v));
     print_value("length_squared", length_squared(u));

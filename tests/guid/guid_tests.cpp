@@ -34,6 +34,11 @@ static_assert(std::is_aggregate_v<Guid> && std::is_trivially_copyable_v<Guid>);
 static_assert(std::totally_ordered<Guid>);
 static_assert(std::same_as<decltype(Guid{1} <=> Guid{2}), std::strong_ordering>);
 static_assert(parse_guid("0x2A") == Guid{42});  // usable in constants
+// The number inside, by an explicit conversion only: no arithmetic or comparison with a
+// plain integer by accident.
+static_assert(static_cast<std::uint32_t>(Guid{0xA9B40019u}) == 0xA9B40019u);
+static_assert(noexcept(static_cast<std::uint32_t>(Guid{})));
+static_assert(!std::is_convertible_v<Guid, std::uint32_t>);
 static_assert(std::string_view(text::detail::hex_text(0xA9B40019).data(), 10) == "0xA9B40019");
 
 struct TextCase {

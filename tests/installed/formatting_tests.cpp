@@ -153,6 +153,10 @@ int main() {
     check_value("WorldCoordinates outdoor, large",
                 WorldCoordinates{WorldCoordinates::Outdoor{3.0e38f, -inf, nan}});
     check_value("WorldCoordinates indoor", WorldCoordinates{WorldCoordinates::Indoor{0x01AD}});
+    check_value("IndoorCoordinates", position::IndoorCoordinates{0x01AD});
+    check_value("OutdoorCoordinates", position::OutdoorCoordinates{-33.55f, 72.75f, -0.0f});
+    check_value("CoordinateFrame", position::CoordinateFrame{{24576.0f, 24576.0f}, 10.0f});
+    check_value("MeshHit", math::MeshHit{3, {1.0f, nan, -0.0f}, 2.25f});
     check_value("Guid", guid::Guid{42});
     check_rejected_options();
 

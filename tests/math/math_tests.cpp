@@ -48,6 +48,14 @@ static_assert(Vector3{1, 2, 3} - Vector3{1, 2, 3} == Vector3{0, 0, 0});
 static_assert(-Vector3{1, 0, -2} == Vector3{-1, -0.0f, 2});
 static_assert(Vector3{1, 2, 3} * 2.0f == 2.0f * Vector3{1, 2, 3});
 static_assert(Vector3{1, 2, 3} / 2.0f == Vector3{0.5f, 1, 1.5f});
+static_assert([] {
+    Vector3 v{1, 2, 3};
+    v += Vector3{1, 1, 1};
+    v -= Vector3{0, 1, 2};
+    v *= 3.0f;
+    v /= 2.0f;
+    return v;
+}() == Vector3{3, 3, 3});
 static_assert(dot(Vector3{1, 2, 3}, Vector3{4, 5, 6}) == 32.0f);
 static_assert(cross(Vector3{1, 0, 0}, Vector3{0, 1, 0}) == Vector3{0, 0, 1});
 static_assert(length_squared(Vector3{2, 3, 6}) == 49.0f);
@@ -76,6 +84,12 @@ BRINDLECOT_CHECK(vector_arithmetic_gives_the_bits_of_the_plain_expressions) {
         same(u * s, Vector3{u.x * s, u.y * s, u.z * s}, "u * s");
         same(s * u, Vector3{s * u.x, s * u.y, s * u.z}, "s * u");
         same(u / s, Vector3{u.x / s, u.y / s, u.z / s}, "u / s");
+        // The compound assignments, one after the other on one vector.
+        Vector3 moved = u;
+        same(moved += v, u + v, "u += v");
+        same(moved -= u, (u + v) - u, "-= u");
+        same(moved *= s, ((u + v) - u) * s, "*= s");
+        same(moved /= s, ((u + v) - u) * s / s, "/= s");
         same(dot(u, v), u.x * v.x + u.y * v.y + u.z * v.z, "dot");
         same(cross(u, v),
              Vector3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, "cross");

@@ -21,6 +21,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace brindlecot::math::mesh_tests {
@@ -393,6 +395,20 @@ BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
     const Vector3 p{1.5f, -0.25f, 2.0f};
     const std::optional<MeshHit> hit = closest_point_on_mesh(mesh, p);
     BC_ASSERT(hit.has_value() && hit == scalar_loop(mesh, p));
+    // Every length from none through the few triangles queried inline to the vector
+    // paths, on the triangles and on their prepared form.
+    for (std::size_t size = 0; size <= 2 * mesh_detail::max_lanes + 1 && size <= mesh.size();
+         ++size) {
+        const std::vector<Triangle> prefix(mesh.begin(),
+                                           mesh.begin() + static_cast<std::ptrdiff_t>(size));
+        const Expected expected(prefix, p);
+        for (const auto& [what, got] :
+             {std::pair{"triangles", closest_point_on_mesh(prefix, p)},
+              std::pair{"prepared", closest_point_on_mesh(PreparedMesh(prefix), p)}}) {
+            const std::string difference = differing_hit(what, prefix, p, got, expected);
+            BC_ASSERT(difference.empty(), difference);
+        }
+    }
     std::vector<Vector3> points(mesh.size());
     closest_points(mesh, p, points);
     for (std::size_t i = 0; i < mesh.size(); ++i) {
@@ -421,19 +437,77 @@ BRINDLECOT_CHECK(closest_points_writes_only_the_common_length) {
     }
 }
 
-BRINDLECOT_CHECK(a_prepared_mesh_keeps_the_triangles_in_columns) {
+// Its layout is the library's: one pointer, whatever the library keeps behind it.
+static_assert(sizeof(PreparedMesh) == sizeof(void*));
+static_assert(std::is_nothrow_move_constructible_v<PreparedMesh> &&
+              std::is_nothrow_move_assignable_v<PreparedMesh> &&
+              std::is_nothrow_default_constructible_v<PreparedMesh>);
+
+BRINDLECOT_CHECK(a_prepared_mesh_keeps_its_triangles) {
     const std::vector<Triangle> mesh = fixture_mesh();
     const PreparedMesh prepared(mesh);
     BC_ASSERT_EQ(prepared.size(), mesh.size());
+    BC_ASSERT(!prepared.empty());
     for (std::size_t i = 0; i < mesh.size(); ++i) {
         const Triangle t = prepared[i];
         BC_ASSERT(same_bits_or_both_nan(t.a, mesh[i].a) && same_bits_or_both_nan(t.b, mesh[i].b) &&
                       same_bits_or_both_nan(t.c, mesh[i].c),
                   "triangle ", i, " comes back as ", debug_text(t));
-        BC_ASSERT(same_bits_or_both_nan(prepared.column(3)[i], mesh[i].b.x) &&
-                  same_bits_or_both_nan(prepared.column(8)[i], mesh[i].c.z));
     }
-    BC_ASSERT(PreparedMesh(mesh) == prepared && PreparedMesh{}.empty());
+    BC_ASSERT(PreparedMesh{}.empty() && PreparedMesh{}.size() == 0);
+    BC_ASSERT(PreparedMesh(std::span<const Triangle>{}).empty());
+}
+
+// A copy is deep and equal; a move takes the triangles and leaves the source empty and
+// usable.
+BRINDLECOT_CHECK(a_prepared_mesh_copies_and_moves_as_a_value) {
+    const std::vector<Triangle> mesh = fixture_mesh();
+    PreparedMesh original(mesh);
+    PreparedMesh copy = original;
+    BC_ASSERT(copy == original);
+    original = PreparedMesh(std::span<const Triangle>(mesh).first(1));
+    BC_ASSERT_EQ(copy.size(), mesh.size(), "the copy is its own");
+    BC_ASSERT(copy == PreparedMesh(mesh));
+
+    PreparedMesh moved = std::move(copy);
+    BC_ASSERT(moved == PreparedMesh(mesh));
+    BC_ASSERT(copy.empty(), "moved from");  // NOLINT(bugprone-use-after-move)
+    copy = moved;
+    BC_ASSERT(copy == moved);
+    copy = std::move(original);
+    BC_ASSERT_EQ(copy.size(), std::size_t{1});
+    const PreparedMesh& same = copy;
+    copy = same;
+    BC_ASSERT_EQ(copy.size(), std::size_t{1}, "assigned to itself");
+    copy = PreparedMesh{};
+    BC_ASSERT(copy.empty() && copy == PreparedMesh{});
+}
+
+// == compares the triangles as Triangle does, in order, and nothing else.
+BRINDLECOT_CHECK(prepared_meshes_compare_their_triangles) {
+    const std::vector<Triangle> mesh = fixture_mesh();
+    const PreparedMesh prepared(mesh);
+    std::vector<Triangle> changed = mesh;
+    changed.back().c.z = std::nextafter(changed.back().c.z, inf);
+    BC_ASSERT(!(PreparedMesh(changed) == prepared), "the last triangle's last float");
+    changed = mesh;
+    std::swap(changed[0], changed[1]);
+    BC_ASSERT(PreparedMesh(changed) != prepared, "the order");
+    changed = mesh;
+    changed.pop_back();
+    BC_ASSERT(PreparedMesh(changed) != prepared, "one triangle fewer");
+    changed.push_back(mesh.back());
+    BC_ASSERT(PreparedMesh(changed) == prepared, "the same triangles again");
+    BC_ASSERT(PreparedMesh{} != prepared);
+    // Exactly as the triangles compare, so as they compare their floats.
+    const Triangle with_nan{{nan, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    const Triangle with_zero{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    const Triangle with_negative_zero{{-0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    for (const auto& [t, u] : {std::pair{with_nan, with_nan}, std::pair{with_zero, with_zero},
+                               std::pair{with_zero, with_negative_zero}}) {
+        BC_ASSERT_EQ(PreparedMesh(std::span(&t, 1)) == PreparedMesh(std::span(&u, 1)), t == u,
+                     debug_text(t), " against ", debug_text(u));
+    }
 }
 
 constexpr std::array checks{
@@ -444,7 +518,9 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh::", the_hit_is_the_first_of_the_nearest_and_never_nan),
     BRINDLECOT_CHECK_ROW("math::mesh::", the_public_queries_answer_as_the_chosen_path),
     BRINDLECOT_CHECK_ROW("math::mesh::", closest_points_writes_only_the_common_length),
-    BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_keeps_the_triangles_in_columns),
+    BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_keeps_its_triangles),
+    BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_copies_and_moves_as_a_value),
+    BRINDLECOT_CHECK_ROW("math::mesh::", prepared_meshes_compare_their_triangles),
 };
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace brindlecot::position::frame_tests {
 namespace {
@@ -26,6 +28,7 @@ using runner::debug_text;
 using test_support::same_bits;
 using Indoor = WorldCoordinates::Indoor;
 using Outdoor = WorldCoordinates::Outdoor;
+using Fault = CoordinatesTextFault;
 
 using test_support::inf;
 using test_support::nan;
@@ -83,14 +86,58 @@ BRINDLECOT_CHECK(known_positions_and_their_coordinates) {
     }
 }
 
-// The path of a teleport command: text, coordinates, position.
+// The path of a teleport command: text, coordinates, position, in one step or three.
 BRINDLECOT_CHECK(teleport_from_coordinate_text) {
-    const auto coordinates = parse_world_coordinates("999.9N, 795.6E, 94.0Z");
-    BC_ASSERT(coordinates);
-    const auto position = to_world_position(std::get<Outdoor>(coordinates->value), middle);
+    const std::string_view text = "999.9N, 795.6E, 94.0Z";
+    CoordinatesTextError error{3, Fault::exponent};
+    const auto position = parse_world_position(text, middle, error);
     expect_same_place(WorldPosition{0xA9B40019, {84.0f, 15.0f, 94.0f}}, position);
+    BC_ASSERT(error == (CoordinatesTextError{3, Fault::exponent}), "left alone on success");
     BC_ASSERT_EQ(to_world_coordinates(*position, middle).to_string_with_precision(2),
                  std::string("999.90N, 795.60E, 94.0Z"));
+    const auto coordinates = parse_world_coordinates(text);
+    BC_ASSERT(coordinates);
+    BC_ASSERT(same_bits(*position, *to_world_position(*coordinates, middle)));
+    BC_ASSERT(
+        same_bits(*position, *to_world_position(std::get<Outdoor>(coordinates->value), middle)));
+    BC_ASSERT(same_bits(*position, *parse_world_position(text, middle)));
+}
+
+// Indoor coordinates name a cell but no landblock: no position, with a fault of their own.
+BRINDLECOT_CHECK(indoor_coordinates_give_no_position) {
+    BC_ASSERT(!to_world_position(WorldCoordinates{Indoor{0x01AD}}, middle));
+    BC_ASSERT(!to_world_position(WorldCoordinates{}, middle));
+}
+
+struct RefusedCase {
+    std::string_view text;
+    std::size_t offset;
+    Fault fault;
+};
+
+// The fault of the text itself where it does not read; where it reads but names no
+// position, where the coordinates begin.
+constexpr std::array refused_cases{
+    RefusedCase{"Indoors [01AD]", 0, Fault::indoor_coordinates},
+    RefusedCase{" \t indoors [0]  ", 3, Fault::indoor_coordinates},
+    RefusedCase{"2457.7S, 0E", 0, Fault::off_the_world},
+    RefusedCase{"  0N, 2460E, 1.0Z", 2, Fault::off_the_world},
+    RefusedCase{"1N, 2N", 5, Fault::expected_east_or_west},
+    RefusedCase{"", 0, Fault::expected_coordinates},
+};
+
+BRINDLECOT_CHECK(text_that_names_no_position_says_why) {
+    for (const RefusedCase& c : refused_cases) {
+        CoordinatesTextError error{};
+        BC_ASSERT(!parse_world_position(c.text, middle, error), "\"", c.text, "\"");
+        BC_ASSERT_EQ(error.offset, c.offset, "\"", c.text, "\": ", error.message());
+        BC_ASSERT(error.fault == c.fault, "\"", c.text, "\": ", error.message());
+        BC_ASSERT(!parse_world_position(c.text, middle), "\"", c.text, "\" without the error");
+    }
+    BC_ASSERT_EQ((CoordinatesTextError{0, Fault::indoor_coordinates}.message()),
+                 std::string_view("expected outdoor coordinates, not an indoor cell"));
+    BC_ASSERT_EQ((CoordinatesTextError{0, Fault::off_the_world}.message()),
+                 std::string_view("the coordinates lie off the world"));
 }
 
 struct EdgeCase {
@@ -177,6 +224,8 @@ BRINDLECOT_CHECK(round_trip_stays_within_the_bound) {
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::frame::", known_positions_and_their_coordinates),
     BRINDLECOT_CHECK_ROW("position::frame::", teleport_from_coordinate_text),
+    BRINDLECOT_CHECK_ROW("position::frame::", indoor_coordinates_give_no_position),
+    BRINDLECOT_CHECK_ROW("position::frame::", text_that_names_no_position_says_why),
     BRINDLECOT_CHECK_ROW("position::frame::", coordinates_off_the_world_give_none),
     BRINDLECOT_CHECK_ROW("position::frame::", round_trip_stays_within_the_bound),
 };

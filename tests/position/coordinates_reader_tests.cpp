@@ -215,8 +215,11 @@ BRINDLECOT_CHECK(refusals_say_where_and_why) {
         BC_ASSERT(!parse_world_coordinates(c.text), "\"", c.text, "\" without the error");
         messages.insert(error.message());
     }
-    // Every fault has a message of its own.
-    BC_ASSERT_EQ(messages.size(), std::size_t{static_cast<std::size_t>(Fault::trailing_text) + 1});
+    // Every fault of the text has a message of its own, and so have the two of
+    // parse_world_position.
+    messages.insert(CoordinatesTextError{0, Fault::indoor_coordinates}.message());
+    messages.insert(CoordinatesTextError{0, Fault::off_the_world}.message());
+    BC_ASSERT_EQ(messages.size(), std::size_t{static_cast<std::size_t>(Fault::off_the_world) + 1});
     // The error is left alone when the text reads.
     CoordinatesTextError error{7, Fault::exponent};
     BC_ASSERT(parse_world_coordinates("1N, 2E", error));

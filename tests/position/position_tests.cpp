@@ -9,12 +9,15 @@
 #include "test_main.hpp"
 
 #include <brindlecot/guid.hpp>
+#include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/position.hpp>
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -123,6 +126,31 @@ BRINDLECOT_CHECK(normalize_leaves_null_and_indoor_alone) {
     BC_ASSERT_EQ(p.landblock_id, std::uint32_t{0x0000000A});
 }
 
+// The identifier's parts and the identifier made from them, at the edges of each field.
+struct IdParts {
+    std::uint32_t id;
+    std::uint8_t x, y;
+    std::uint16_t cell;
+};
+constexpr std::array<IdParts, 6> id_parts{{
+    {0xA9B40019u, 0xA9, 0xB4, 0x0019},
+    {0x860201ADu, 0x86, 0x02, 0x01AD},
+    {0u, 0, 0, 0},
+    {0xFFFFFFFFu, 0xFF, 0xFF, 0xFFFF},
+    {0xFF000000u, 0xFF, 0x00, 0x0000},
+    {0x0000FFFFu, 0x00, 0x00, 0xFFFF},
+}};
+static_assert([] {
+    for (const IdParts& p : id_parts) {
+        if (make_landblock_id(p.x, p.y, p.cell) != p.id || landblock_x(p.id) != p.x ||
+            landblock_y(p.id) != p.y || cell(p.id) != p.cell) {
+            return false;
+        }
+    }
+    return true;
+}());
+static_assert(noexcept(cell(0)) && noexcept(make_landblock_id(0, 0, 0)));
+
 BRINDLECOT_CHECK(is_outdoor_reads_bits_15_to_8) {
     BC_ASSERT(is_outdoor(0xA9B40019));
     BC_ASSERT(is_outdoor(0x01000000));
@@ -147,7 +175,7 @@ struct Inserter {
     void (*write)(std::ostream& os);
 };
 
-const std::array<Inserter, 8> inserters{{
+const std::array<Inserter, 12> inserters{{
     {"Vector3",
      [](std::ostream& os) {
          os << math::Vector3{1.5f, -2.0f, 0.0f};
@@ -168,7 +196,42 @@ const std::array<Inserter, 8> inserters{{
      [](std::ostream& os) {
          os << WorldCoordinates{WorldCoordinates::Outdoor{1.0f, 2.0f, 3.0f}};
      }},
+    {"IndoorCoordinates", [](std::ostream& os) { os << IndoorCoordinates{0x01AD}; }},
+    {"OutdoorCoordinates",
+     [](std::ostream& os) {
+         os << OutdoorCoordinates{1.0f, 2.0f, 3.0f};
+     }},
+    {"CoordinateFrame",
+     [](std::ostream& os) {
+         os << CoordinateFrame{{1.0f, 2.0f}, 3.0f};
+     }},
+    {"MeshHit",
+     [](std::ostream& os) {
+         os << math::MeshHit{7, {1.0f, 2.0f, 3.0f}, 4.0f};
+     }},
 }};
+
+// The texts of the value types that gained one with the field tables, and those of the
+// coordinate alternatives, which are their coordinate text.
+BRINDLECOT_CHECK(every_value_type_has_a_debug_text) {
+    const auto text = [](const auto& value) {
+        std::ostringstream os;
+        os << value;
+        return os.str();
+    };
+    BC_ASSERT_EQ(text(CoordinateFrame{{24576.0f, -0.0f}, 0.1f}),
+                 std::string("CoordinateFrame { origin: GlobalXY { x: 24576, y: -0 }, "
+                             "units_per_coordinate: 0.1 }"));
+    constexpr std::size_t last = std::numeric_limits<std::size_t>::max();
+    BC_ASSERT_EQ(text(math::MeshHit{last, {1.5f, nan, -inf}, 2.25f}),
+                 "MeshHit { index: " + std::to_string(last) +
+                     ", point: Vector3 { x: 1.5, y: NaN, z: -inf }, distance_squared: 2.25 }");
+    BC_ASSERT_EQ(text(math::MeshHit{}), std::string("MeshHit { index: 0, point: Vector3 { x: 0, y: "
+                                                    "0, z: 0 }, distance_squared: 0 }"));
+    BC_ASSERT_EQ(text(IndoorCoordinates{0x01AD}), std::string("Indoors [01AD]"));
+    const OutdoorCoordinates outdoor{-33.55f, 72.75f, 0.0f};
+    BC_ASSERT_EQ(text(outdoor), WorldCoordinates{outdoor}.to_string());
+}
 
 BRINDLECOT_CHECK(every_inserter_uses_up_the_width) {
     // Like the standard inserters, each one resets the width it does not apply, so that
@@ -215,6 +278,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("position::further::", is_outdoor_reads_bits_15_to_8),
     BRINDLECOT_CHECK_ROW("position::further::", global_xy_adds_the_landblock_offsets),
     BRINDLECOT_CHECK_ROW("position::further::", every_inserter_uses_up_the_width),
+    BRINDLECOT_CHECK_ROW("position::further::", every_value_type_has_a_debug_text),
     BRINDLECOT_CHECK_ROW("position::further::", debug_text_ignores_stream_state_and_locale),
 };
 

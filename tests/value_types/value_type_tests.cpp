@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The shape of every public value type, in one place: regular, a plain aggregate that
-// can be copied as bytes, with the size users may rely on. PreparedMesh is the one
-// public type that is regular but no aggregate: it owns its columns, so it is neither
-// trivially copyable nor of a fixed size. And how each type with floats compares them.
+// can be copied as bytes, with the size users may rely on, and a text. PreparedMesh is
+// the one public type that is regular but no aggregate: it owns its triangles, so it is
+// not trivially copyable. And how each type with floats compares them.
 
 #include "runner/assertions.hpp"
 #include "special_floats.hpp"
@@ -41,8 +41,18 @@ static_assert(plain_value_type<position::WorldPosition, 32>);
 static_assert(plain_value_type<position::WorldCoordinates::Indoor, 2>);
 static_assert(plain_value_type<position::WorldCoordinates::Outdoor, 12>);
 static_assert(plain_value_type<position::WorldCoordinates, 16>);
+static_assert(plain_value_type<position::CoordinateFrame, 12>);
 static_assert(plain_value_type<guid::Guid, 4>);
 static_assert(std::regular<math::PreparedMesh>);
+
+// Every value type has a text (write_text, and with it operator<< and the formatters).
+template <class... T>
+constexpr bool all_have_text = (text::HasText<T> && ...);
+static_assert(
+    all_have_text<math::Vector3, math::Quaternion, math::Triangle, math::Plane, math::MeshHit,
+                  position::GlobalXY, position::WorldPosition, position::CoordinateFrame,
+                  position::WorldCoordinates, position::WorldCoordinates::Indoor,
+                  position::WorldCoordinates::Outdoor, guid::Guid>);
 
 // What a default-constructed value holds.
 BRINDLECOT_CHECK(default_values) {

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What json.hpp is made of: each value type's fields by name, the rules for floats and
-// unsigned integers, and errors that name the path of the value that broke a rule.
+// What json.hpp is made of: each value type's fields by name (its field table), the rules
+// for floats and unsigned integers, and errors that name the path of the value that broke
+// a rule.
 
+#include <brindlecot/detail/fields.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/number_reading.hpp>
 
 #include <brindlecot/guid.hpp>
-#include <brindlecot/math/mesh.hpp>
-#include <brindlecot/math/quaternion.hpp>
-#include <brindlecot/math/triangle.hpp>
-#include <brindlecot/math/vector.hpp>
-#include <brindlecot/position.hpp>
-#include <brindlecot/position/coordinate_frame.hpp>
 #include <brindlecot/world_coordinates.hpp>
 
 #include <nlohmann/json.hpp>
@@ -37,103 +33,11 @@ concept JsonDocument = std::same_as<typename Json::number_float_t, double> &&
     std::same_as<typename Json::number_unsigned_t, std::uint64_t> &&
     std::same_as<typename Json::number_integer_t, std::int64_t>;
 
-// One field of an object: its key and where it lies in the value.
-template <class Object, class Member>
-struct JsonField {
-    const char* key;
-    Member Object::*member;
-};
-template <class Object, class Member>
-JsonField(const char*, Member Object::*) -> JsonField<Object, Member>;
-
-// The value types written as JSON objects of their fields: the name errors give the type,
-// and the fields in declared order.
+// The value types written as JSON objects of their fields: those with a field table
+// (fields.hpp), whose name errors give and whose fields are the object's keys in
+// declared order.
 template <class T>
-struct JsonObject;
-
-template <>
-struct JsonObject<math::Vector3> {
-    static constexpr std::string_view name = "Vector3";
-    static constexpr std::tuple fields{JsonField{"x", &math::Vector3::x},
-                                       JsonField{"y", &math::Vector3::y},
-                                       JsonField{"z", &math::Vector3::z}};
-};
-
-template <>
-struct JsonObject<math::Quaternion> {
-    static constexpr std::string_view name = "Quaternion";
-    static constexpr std::tuple fields{
-        JsonField{"w", &math::Quaternion::w}, JsonField{"x", &math::Quaternion::x},
-        JsonField{"y", &math::Quaternion::y}, JsonField{"z", &math::Quaternion::z}};
-};
-
-template <>
-struct JsonObject<math::Triangle> {
-    static constexpr std::string_view name = "Triangle";
-    static constexpr std::tuple fields{JsonField{"a", &math::Triangle::a},
-                                       JsonField{"b", &math::Triangle::b},
-                                       JsonField{"c", &math::Triangle::c}};
-};
-
-template <>
-struct JsonObject<math::Plane> {
-    static constexpr std::string_view name = "Plane";
-    static constexpr std::tuple fields{JsonField{"normal", &math::Plane::normal},
-                                       JsonField{"d", &math::Plane::d}};
-};
-
-template <>
-struct JsonObject<math::MeshHit> {
-    static constexpr std::string_view name = "MeshHit";
-    static constexpr std::tuple fields{
-        JsonField{"index", &math::MeshHit::index}, JsonField{"point", &math::MeshHit::point},
-        JsonField{"distance_squared", &math::MeshHit::distance_squared}};
-};
-
-template <>
-struct JsonObject<position::GlobalXY> {
-    static constexpr std::string_view name = "GlobalXY";
-    static constexpr std::tuple fields{JsonField{"x", &position::GlobalXY::x},
-                                       JsonField{"y", &position::GlobalXY::y}};
-};
-
-template <>
-struct JsonObject<position::WorldPosition> {
-    static constexpr std::string_view name = "WorldPosition";
-    static constexpr std::tuple fields{
-        JsonField{"landblock_id", &position::WorldPosition::landblock_id},
-        JsonField{"coords", &position::WorldPosition::coords},
-        JsonField{"rotation", &position::WorldPosition::rotation}};
-};
-
-template <>
-struct JsonObject<position::WorldCoordinates::Indoor> {
-    static constexpr std::string_view name = "WorldCoordinates::Indoor";
-    static constexpr std::tuple fields{
-        JsonField{"cell", &position::WorldCoordinates::Indoor::cell}};
-};
-
-template <>
-struct JsonObject<position::WorldCoordinates::Outdoor> {
-    static constexpr std::string_view name = "WorldCoordinates::Outdoor";
-    static constexpr std::tuple fields{
-        JsonField{"north", &position::WorldCoordinates::Outdoor::north},
-        JsonField{"east", &position::WorldCoordinates::Outdoor::east},
-        JsonField{"z", &position::WorldCoordinates::Outdoor::z}};
-};
-
-template <>
-struct JsonObject<position::CoordinateFrame> {
-    static constexpr std::string_view name = "CoordinateFrame";
-    static constexpr std::tuple fields{
-        JsonField{"origin", &position::CoordinateFrame::origin},
-        JsonField{"units_per_coordinate", &position::CoordinateFrame::units_per_coordinate}};
-};
-
-template <class T>
-concept JsonObjectType = requires {
-    JsonObject<T>::fields;
-};
+concept JsonObjectType = HasFields<T>;
 
 // Every type json.hpp serves: the objects above, WorldCoordinates (an object with one
 // key, "indoor" or "outdoor") and Guid (a bare number).
@@ -144,7 +48,7 @@ concept JsonValueType =
 template <JsonValueType T>
 inline constexpr std::string_view json_type_name = [] {
     if constexpr (JsonObjectType<T>) {
-        return JsonObject<T>::name;
+        return Fields<T>::name;
     } else if constexpr (std::same_as<T, position::WorldCoordinates>) {
         return std::string_view("WorldCoordinates");
     } else {
@@ -321,9 +225,9 @@ template <JsonDocument Json, class T>
         Json object = Json::object();
         std::apply(
             [&](const auto&... field) {
-                ((object[field.key] = to_json_value<Json>(value.*field.member)), ...);
+                ((object[field.name] = to_json_value<Json>(value.*field.member)), ...);
             },
-            JsonObject<T>::fields);
+            Fields<T>::fields);
         return object;
     } else if constexpr (std::same_as<T, position::WorldCoordinates>) {
         Json object = Json::object();
@@ -357,10 +261,10 @@ template <class T, JsonDocument Json>
             [&](const auto&... field) {
                 ((value.*field.member =
                       read_json<std::remove_cvref_t<decltype(value.*field.member)>>(
-                          json_member(j, field.key, path), path / field.key)),
+                          json_member(j, field.name, path), path / field.name)),
                  ...);
             },
-            JsonObject<T>::fields);
+            Fields<T>::fields);
         return value;
     } else if constexpr (std::same_as<T, position::WorldCoordinates>) {
         using position::WorldCoordinates;

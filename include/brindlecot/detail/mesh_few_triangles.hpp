@@ -3,7 +3,9 @@
 // The mesh query on a few triangles, inline: there a vector step, even a call, costs more
 // than the scalar queries themselves, and objects near a wall or two are the commonest
 // query. Larger meshes go to the library's vector paths (src/math/mesh.cpp), and so does
-// every mesh when the including code's float semantics differ from the library's.
+// every mesh when the including code's float semantics differ from the library's. A
+// PreparedMesh's layout is the library's alone: the library hands its triangles out
+// (few_triangles_of) only when there are few.
 
 #include <brindlecot/detail/float_evaluation.hpp>
 
@@ -95,6 +97,10 @@ template <class Mesh, class Larger>
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
 [[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
                                                                   const Vector3& p) noexcept;
+
+// The triangles of a prepared mesh as given, when it has so few that the query runs
+// inline; otherwise none (an empty span), and the query goes to the library.
+[[nodiscard]] std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept;
 
 }  // namespace brindlecot::math::detail
 

@@ -84,6 +84,18 @@ void write_fixed(Sink& sink, float value, std::size_t decimals) {
     return text;
 }
 
+// An unsigned integer in decimal digits, such as a mesh hit's index.
+template <WritesText Sink>
+void write_decimal(Sink& sink, std::uint64_t value) {
+    std::array<char, 20> digits{};  // 2^64 - 1 has 20
+    std::size_t first = digits.size();
+    do {
+        digits[--first] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    sink.write({digits.data() + first, digits.size() - first});
+}
+
 // "0x" and eight upper-case hex digits (hex_text).
 template <WritesText Sink>
 void write_hex(Sink& sink, std::uint32_t value) {

@@ -6,7 +6,7 @@
 // the vector paths compute every region of several triangles at once with the same
 // operations in the same order, and pick each lane's region in the order the scalar
 // query tests them. The path (AVX-512, AVX2 or portable) is chosen once, when the
-// program first asks, from the features of the CPU it runs on. A mesh of a few
+// program first asks, from the features of the CPU it runs on. A span of a few
 // triangles takes the scalar query, inline (detail/mesh_few_triangles.hpp).
 
 #include <brindlecot/detail/float_evaluation.hpp>
@@ -17,9 +17,9 @@
 #include <brindlecot/math/vector.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace brindlecot::math {
 
@@ -52,48 +52,48 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 
+namespace detail {
+// What a prepared mesh holds and how the library reaches it: defined in the library
+// alone, so that its layout can change without touching PreparedMesh.
+struct PreparedMeshStorage;
+struct PreparedMeshAccess;
+}  // namespace detail
+
 /// Triangles laid out for the mesh query, built once and queried many times.
 ///
-/// Each of the nine coordinates of every triangle has a column of its own (a.x of every
-/// triangle, then a.y, a.z, b.x, ... c.z), so that the vector paths load them directly
-/// instead of rearranging the triangles on every query. The queries give the same
-/// results as on the triangles it was built from.
+/// The library keeps them in the layout its vector paths load fastest; the queries give
+/// the same results as on the triangles it was built from. A copy is a deep copy; a
+/// moved-from mesh is empty.
 class PreparedMesh {
 public:
     /// An empty mesh.
-    PreparedMesh() = default;
-    /// The triangles, copied into columns.
+    PreparedMesh() noexcept;
+    /// The triangles, copied into the query's layout.
     explicit PreparedMesh(std::span<const Triangle> triangles);
+    /// A copy of the same triangles.
+    PreparedMesh(const PreparedMesh& other);
+    /// Takes the triangles of `other`, which is left empty.
+    PreparedMesh(PreparedMesh&& other) noexcept;
+    /// Copies the triangles of `other`.
+    PreparedMesh& operator=(const PreparedMesh& other);
+    /// Takes the triangles of `other`, which is left empty.
+    PreparedMesh& operator=(PreparedMesh&& other) noexcept;
+    /// Frees the triangles.
+    ~PreparedMesh();
 
     /// The number of triangles.
-    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] std::size_t size() const noexcept;
     /// Whether it has no triangles.
-    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
-    /// Triangle i as it was given.
-    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept {
-        const std::size_t s = stride();
-        const float* c = columns_.data() + i;
-        return {
-            {c[0], c[s], c[2 * s]}, {c[3 * s], c[4 * s], c[5 * s]}, {c[6 * s], c[7 * s], c[8 * s]}};
-    }
-    /// Column k (0-8): coordinate k % 3 (x, y, z) of vertex k / 3 (a, b, c) of every triangle.
-    [[nodiscard]] std::span<const float> column(std::size_t k) const noexcept {
-        return std::span<const float>(columns_).subspan(k * stride(), size_);
-    }
+    [[nodiscard]] bool empty() const noexcept;
+    /// Triangle i as it was given; i must be below size().
+    [[nodiscard]] Triangle operator[](std::size_t i) const noexcept;
 
-    /// The same triangles, compared exactly.
-    friend bool operator==(const PreparedMesh&, const PreparedMesh&) = default;
+    /// The same triangles in the same order, compared as Triangle compares them.
+    friend bool operator==(const PreparedMesh& m, const PreparedMesh& n) noexcept;
 
 private:
-    // Each column is padded to a whole number of the widest vector step with copies of
-    // the last triangle, so that the last step reads whole columns.
-    static constexpr std::size_t column_multiple = 32;
-    [[nodiscard]] std::size_t stride() const noexcept {
-        return (size_ + column_multiple - 1) / column_multiple * column_multiple;
-    }
-
-    std::vector<float> columns_;
-    std::size_t size_ = 0;
+    friend struct detail::PreparedMeshAccess;
+    std::unique_ptr<detail::PreparedMeshStorage> storage_;  // null when empty
 };
 
 /// closest_point_on_mesh on a prepared mesh.
@@ -103,8 +103,12 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 #if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
     return detail::compiled::closest_point_on_mesh(mesh, p);
 #else
+    const std::span<const Triangle> few = detail::few_triangles_of(mesh);
+    if (few.empty()) {
+        return detail::closest_point_on_larger_mesh(mesh, p);
+    }
     return detail::nearest_inline_if_few(
-        mesh, p, [&] { return detail::closest_point_on_larger_mesh(mesh, p); });
+        few, p, [&] { return detail::closest_point_on_larger_mesh(mesh, p); });
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include <brindlecot/math/vector.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 
 namespace brindlecot::math {
 
@@ -27,5 +28,8 @@ struct MeshHit {
                brindlecot::detail::equal_floats(g.distance_squared, h.distance_squared);
     }
 };
+
+/// Debug text such as `MeshHit { index: 3, point: Vector3 { ... }, distance_squared: 2.25 }`.
+std::ostream& operator<<(std::ostream& os, const MeshHit& hit);
 
 }  // namespace brindlecot::math

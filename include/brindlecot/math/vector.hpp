@@ -82,6 +82,26 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator/(const Vect
     return {v.x / s, v.y / s, v.z / s};
 }
 
+/// u = u + v: the bits of the sum.
+BRINDLECOT_DETAIL_FLOAT_ABI constexpr Vector3& operator+=(Vector3& u, const Vector3& v) noexcept {
+    return u = u + v;
+}
+
+/// u = u - v: the bits of the difference.
+BRINDLECOT_DETAIL_FLOAT_ABI constexpr Vector3& operator-=(Vector3& u, const Vector3& v) noexcept {
+    return u = u - v;
+}
+
+/// v = v * s: the bits of the product.
+BRINDLECOT_DETAIL_FLOAT_ABI constexpr Vector3& operator*=(Vector3& v, float s) noexcept {
+    return v = v * s;
+}
+
+/// v = v / s: the bits of the quotient (a division each).
+BRINDLECOT_DETAIL_FLOAT_ABI constexpr Vector3& operator/=(Vector3& v, float s) noexcept {
+    return v = v / s;
+}
+
 /// u.x * v.x + u.y * v.y + u.z * v.z, summed left to right.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr float dot(const Vector3& u,
                                                               const Vector3& v) noexcept {

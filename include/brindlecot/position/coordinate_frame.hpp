@@ -24,11 +24,15 @@
 // 1/64 of where they were, unless they lie within 1/64 of an edge of its cell, where it
 // may land in the neighbouring cell or landblock.
 
+#include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot/position/coordinates_reader.hpp>
 #include <brindlecot/world_coordinates.hpp>
 
+#include <iosfwd>
 #include <optional>
+#include <string_view>
 
 namespace brindlecot::position {
 
@@ -40,9 +44,16 @@ struct CoordinateFrame {
     /// infinity or NaN, so each world gives its own.
     float units_per_coordinate = 0.0f;
 
-    /// Exact comparison of the origin and the scale.
-    friend constexpr bool operator==(const CoordinateFrame&, const CoordinateFrame&) = default;
+    /// Exact comparison of the origin and the scale, as GlobalXY compares.
+    friend constexpr bool operator==(const CoordinateFrame& f, const CoordinateFrame& g) noexcept {
+        return f.origin == g.origin &&
+               brindlecot::detail::equal_floats(f.units_per_coordinate, g.units_per_coordinate);
+    }
 };
+
+/// Debug text such as `CoordinateFrame { origin: GlobalXY { x: 24576, y: 24576 },
+/// units_per_coordinate: 10 }`, independent of the stream's state.
+std::ostream& operator<<(std::ostream& os, const CoordinateFrame& frame);
 
 /// The coordinates of a position in a frame: `Indoor` with the cell of an indoor
 /// identifier, otherwise `Outdoor` (the null identifier is measured as landblock 0, 0).
@@ -53,5 +64,27 @@ struct CoordinateFrame {
 /// coordinates settled and the identity rotation; none off the 256 x 256 landblocks.
 [[nodiscard]] std::optional<WorldPosition> to_world_position(
     const WorldCoordinates::Outdoor& coordinates, const CoordinateFrame& frame) noexcept;
+
+/// The same for coordinates of either kind: none for `Indoor`, whose cell alone names no
+/// landblock.
+[[nodiscard]] std::optional<WorldPosition> to_world_position(const WorldCoordinates& coordinates,
+                                                             const CoordinateFrame& frame) noexcept;
+
+/// The outdoor position a coordinate text names in a frame: parse_world_coordinates, then
+/// to_world_position. None for text that does not read, for indoor text and for
+/// coordinates off the world.
+/// @code
+/// constexpr position::CoordinateFrame frame{{24576.0f, 24576.0f}, 10.0f};
+/// position::parse_world_position("999.9N, 795.6E, 94.0Z", frame);  // in 0xA9B40019
+/// position::parse_world_position("Indoors [01AD]", frame);         // none
+/// @endcode
+[[nodiscard]] std::optional<WorldPosition> parse_world_position(
+    std::string_view text, const CoordinateFrame& frame) noexcept;
+
+/// The same, and on refusal `error` says where and why: a fault of the text as
+/// parse_world_coordinates gives it, `indoor_coordinates` or `off_the_world`. It is left
+/// alone on success.
+[[nodiscard]] std::optional<WorldPosition> parse_world_position(
+    std::string_view text, const CoordinateFrame& frame, CoordinatesTextError& error) noexcept;
 
 }  // namespace brindlecot::position

@@ -51,12 +51,15 @@ enum class CoordinatesTextFault : std::uint8_t {
     cell_too_long,               ///< A cell of more than four hexadecimal digits.
     expected_close_bracket,      ///< No ] after the cell.
     trailing_text,               ///< Something after the coordinates.
+    indoor_coordinates,          ///< Indoor coordinates, where a position in a frame belongs.
+    off_the_world,               ///< Coordinates that lie off the world in the frame.
 };
 
 /// Where and why a coordinate text was refused.
 struct CoordinatesTextError {
     /// Where the text went wrong: the index of the offending character, or the text's
-    /// size when it ended too soon.
+    /// size when it ended too soon. For coordinates read whole that name no position
+    /// (indoor_coordinates, off_the_world), where the coordinates begin.
     std::size_t offset = 0;
     /// What was wrong there.
     CoordinatesTextFault fault = CoordinatesTextFault::expected_coordinates;

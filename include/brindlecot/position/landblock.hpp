@@ -42,5 +42,19 @@ static_assert(last_coordinate == 191.9999f);
 [[nodiscard]] constexpr std::uint8_t landblock_y(std::uint32_t landblock_id) noexcept {
     return static_cast<std::uint8_t>(landblock_id >> 16);
 }
+/// The cell part (bits 15-0): an outdoor cell 0x0001-0x0040, or an indoor cell.
+[[nodiscard]] constexpr std::uint16_t cell(std::uint32_t landblock_id) noexcept {
+    return static_cast<std::uint16_t>(landblock_id);
+}
+
+/// The identifier of a landblock column, row and cell: x in bits 31-24, y in bits 23-16,
+/// the cell in bits 15-0.
+/// @code
+/// position::make_landblock_id(0xA9, 0xB4, 0x0019);  // 0xA9B40019
+/// @endcode
+[[nodiscard]] constexpr std::uint32_t make_landblock_id(std::uint8_t x, std::uint8_t y,
+                                                        std::uint16_t cell) noexcept {
+    return std::uint32_t{x} << 24 | std::uint32_t{y} << 16 | cell;
+}
 
 }  // namespace brindlecot::position
