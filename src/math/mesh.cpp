@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace brindlecot::math {
 namespace mesh_detail {
@@ -117,7 +118,7 @@ std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, con
     if (path.kernels == nullptr || count <= path.scalar_max) {
         return math::detail::nearest_by_scalar(triangles, count, p);
     }
-    KernelHit best{0, __builtin_nanf(""), false, {}};
+    KernelHit best{0, std::numeric_limits<float>::quiet_NaN(), false, {}};
     run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
         KernelHit hit;
         run_nearest(k, mesh, first, n, p, hit);
