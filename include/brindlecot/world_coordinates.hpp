@@ -51,7 +51,7 @@ struct OutdoorCoordinates {
     /// Exact comparison of the three floats (-0 equals +0, NaN equals nothing).
     friend constexpr bool operator==(const OutdoorCoordinates& p,
                                      const OutdoorCoordinates& q) noexcept {
-        using brindlecot::detail::equal_floats;
+        using brindlecot::math::detail::equal_floats;
         return equal_floats(p.north, q.north) && equal_floats(p.east, q.east) &&
                equal_floats(p.z, q.z);
     }

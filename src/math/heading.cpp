@@ -13,7 +13,7 @@ namespace detail {
 
 HalfAngle heading_sin_cos(float half) noexcept {
     if constexpr (portable_math) {
-        const correctly_rounded::SineCosine result = correctly_rounded::sin_cos(half);
+        const detail::SineCosine result = detail::sin_cos(half);
         return {result.sin, result.cos};
     }
     HalfAngle result{};
@@ -29,7 +29,7 @@ HalfAngle heading_sin_cos(float half) noexcept {
 
 float heading_atan2(float y, float x) noexcept {
     if constexpr (portable_math) {
-        return correctly_rounded::atan2(y, x);
+        return detail::atan2(y, x);
     }
     return std::atan2(y, x);
 }

@@ -14,7 +14,7 @@
 #include <limits>
 
 namespace brindlecot::math {
-namespace mesh_detail {
+namespace detail {
 namespace {
 
 bool always() noexcept {
@@ -185,10 +185,10 @@ void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p
     points(path, mesh, Prepared{mesh}, std::min(mesh.size(), out.size()), p, out.data());
 }
 
-}  // namespace mesh_detail
+}  // namespace detail
 
 PreparedMesh::PreparedMesh(std::span<const Triangle> triangles) : size_(triangles.size()) {
-    static_assert(column_multiple % mesh_detail::max_lanes == 0);
+    static_assert(column_multiple % detail::max_lanes == 0);
     columns_.resize(9 * stride());
     for (std::size_t i = 0; i < stride(); ++i) {
         const Triangle& t = triangles[std::min(i, size_ - 1)];
@@ -204,28 +204,25 @@ namespace detail {
 
 std::optional<MeshHit> closest_point_on_larger_mesh(std::span<const Triangle> triangles,
                                                     const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), triangles, p);
+    return detail::closest_point_on_larger_mesh(detail::chosen_path(), triangles, p);
 }
 
 std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
                                                     const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), mesh, p);
+    return detail::closest_point_on_larger_mesh(detail::chosen_path(), mesh, p);
+}
+
+BRINDLECOT_DETAIL_COMPILED_COPY std::optional<MeshHit> compiled_closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept {
+    return detail::closest_point_on_mesh(detail::chosen_path(), triangles, p);
+}
+
+BRINDLECOT_DETAIL_COMPILED_COPY std::optional<MeshHit> compiled_closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept {
+    return detail::closest_point_on_mesh(detail::chosen_path(), mesh, p);
 }
 
 }  // namespace detail
-
-namespace detail::compiled {
-
-std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                             const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), triangles, p);
-}
-
-std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), mesh, p);
-}
-
-}  // namespace detail::compiled
 
 namespace {
 
@@ -249,12 +246,12 @@ void expect_one_point_each([[maybe_unused]] std::size_t triangles,
 void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
     expect_one_point_each(triangles.size(), out.size());
-    mesh_detail::closest_points(mesh_detail::chosen_path(), triangles, p, out);
+    detail::closest_points(detail::chosen_path(), triangles, p, out);
 }
 
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept {
     expect_one_point_each(mesh.size(), out.size());
-    mesh_detail::closest_points(mesh_detail::chosen_path(), mesh, p, out);
+    detail::closest_points(detail::chosen_path(), mesh, p, out);
 }
 
 }  // namespace brindlecot::math

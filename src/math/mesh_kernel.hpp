@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 
 // How split3 gathers phase `phase` of three packs of 16 floats: lane i of the result is
 // element 3 * i + phase of the 48 floats in a row. A permutation of the first two packs
@@ -462,4 +462,4 @@ private:
     }
 };
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail

@@ -51,7 +51,7 @@ struct Hex08 {
     return {value};
 }
 
-namespace message_detail {
+namespace detail {
 
 template <class T>
 struct is_optional : std::false_type {};
@@ -119,13 +119,13 @@ requires(!std::is_same_v<T, char>) void append_piece(std::string& out, T value) 
     }
 }
 
-}  // namespace message_detail
+}  // namespace detail
 
 // Concatenates message pieces.
 template <class... Pieces>
 [[nodiscard]] std::string message(const Pieces&... pieces) {
     std::string out;
-    (message_detail::append_piece(out, pieces), ...);
+    (detail::append_piece(out, pieces), ...);
     return out;
 }
 
@@ -145,10 +145,10 @@ template <class... Pieces>
 template <class T>
 void append_debug(std::string& out, const T& value) {
     if constexpr (std::is_arithmetic_v<T>) {
-        message_detail::append_piece(out, value);
+        detail::append_piece(out, value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        message_detail::append_quoted(out, value);
-    } else if constexpr (message_detail::is_optional<T>::value) {
+        detail::append_quoted(out, value);
+    } else if constexpr (detail::is_optional<T>::value) {
         if (value) {
             out += "Some(";
             append_debug(out, *value);

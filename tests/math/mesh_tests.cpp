@@ -26,7 +26,7 @@
 namespace brindlecot::math::mesh_tests {
 namespace {
 
-using mesh_detail::Path;
+using detail::Path;
 using runner::debug_text;
 using test_support::same_bits_or_both_nan;
 
@@ -36,7 +36,7 @@ using test_support::nan;
 // The paths this CPU can run: always the portable one, and the vector ones it supports.
 std::vector<const Path*> runnable_paths() {
     std::vector<const Path*> out;
-    for (const Path& path : mesh_detail::compiled_paths()) {
+    for (const Path& path : detail::compiled_paths()) {
         if (path.supported()) {
             out.push_back(&path);
         }
@@ -116,20 +116,20 @@ std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& t
                                 const Expected& expected, std::vector<Vector3>& points) {
     const std::string name = path.name;
     points.assign(triangles.size(), Vector3{});
-    mesh_detail::closest_points(path, triangles, p, points);
+    detail::closest_points(path, triangles, p, points);
     std::string difference = differing_points(name, triangles, p, points, expected);
     if (difference.empty()) {
         points.assign(triangles.size(), Vector3{});
-        mesh_detail::closest_points(path, prepared, p, points);
+        detail::closest_points(path, prepared, p, points);
         difference = differing_points(name + ", prepared", triangles, p, points, expected);
     }
     if (difference.empty()) {
-        difference = differing_hit(
-            name, triangles, p, mesh_detail::closest_point_on_mesh(path, triangles, p), expected);
+        difference = differing_hit(name, triangles, p,
+                                   detail::closest_point_on_mesh(path, triangles, p), expected);
     }
     if (difference.empty()) {
         difference = differing_hit(name + ", prepared", triangles, p,
-                                   mesh_detail::closest_point_on_mesh(path, prepared, p), expected);
+                                   detail::closest_point_on_mesh(path, prepared, p), expected);
     }
     return difference;
 }
@@ -138,7 +138,7 @@ std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& t
 
 BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
     std::vector<std::string_view> names;
-    for (const Path& path : mesh_detail::compiled_paths()) {
+    for (const Path& path : detail::compiled_paths()) {
         names.emplace_back(path.name);
     }
     BC_ASSERT(!names.empty() && names.back() == "portable", "the portable path comes last");
@@ -148,14 +148,14 @@ BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
 #endif
 #if defined(__GNUC__) || defined(__clang__)
     // Else the portable checks below would only compare the plain loop with itself.
-    const mesh_detail::Kernels* portable = mesh_detail::compiled_paths().back().kernels;
+    const detail::Kernels* portable = detail::compiled_paths().back().kernels;
     BC_ASSERT(portable != nullptr && portable->lanes == 8 && portable->narrower != nullptr &&
                   portable->narrower->lanes == 4 && portable->narrower->narrower == nullptr,
               "GCC and Clang builds carry the portable kernels: two steps of four lanes side "
               "by side, then one");
 #endif
     // The choice is the first path, fastest first, that the CPU runs.
-    BC_ASSERT(&mesh_detail::chosen_path() == runnable_paths().front());
+    BC_ASSERT(&detail::chosen_path() == runnable_paths().front());
 }
 
 // --- the same bits -----------------------------------------------------------------
@@ -315,7 +315,7 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
 // triangle stops the test.
 BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_at_every_length) {
     RandomMeshes random;
-    for (std::size_t size = 1; size <= 2 * mesh_detail::max_lanes + 16; ++size) {
+    for (std::size_t size = 1; size <= 2 * detail::max_lanes + 16; ++size) {
         const std::string difference = difference_on_random_mesh(random, size, 8);
         BC_ASSERT(difference.empty(), size, " triangles: ", difference);
     }
@@ -369,8 +369,8 @@ BRINDLECOT_CHECK(the_hit_is_the_first_of_the_nearest_and_never_nan) {
         const PreparedMesh prepared(mesh);
         for (const Path* path : runnable_paths()) {
             for (const std::optional<MeshHit>& hit :
-                 {mesh_detail::closest_point_on_mesh(*path, mesh, p),
-                  mesh_detail::closest_point_on_mesh(*path, prepared, p)}) {
+                 {detail::closest_point_on_mesh(*path, mesh, p),
+                  detail::closest_point_on_mesh(*path, prepared, p)}) {
                 BC_ASSERT(hit.has_value(), path->name, ", ", c.what, ": no hit");
                 BC_ASSERT(hit->index == c.expected, path->name, ", ", c.what, ": triangle ",
                           hit->index);

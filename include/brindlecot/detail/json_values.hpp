@@ -27,7 +27,7 @@
 #include <tuple>
 #include <type_traits>
 
-namespace brindlecot::detail {
+namespace brindlecot::text::detail {
 
 // The nlohmann::basic_json types served (json and ordered_json among them): numbers kept
 // as double, strings as std::string.
@@ -389,4 +389,4 @@ template <class T, JsonDocument Json>
     }
 }
 
-}  // namespace brindlecot::detail
+}  // namespace brindlecot::text::detail

@@ -96,13 +96,10 @@ template <class Mesh, class Larger>
 [[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
                                                                   const Vector3& p) noexcept;
 
-}  // namespace brindlecot::math::detail
-
-namespace brindlecot::math::detail::compiled {
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
-}  // namespace brindlecot::math::detail::compiled
+[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(const PreparedMesh& mesh,
+                                                                    const Vector3& p) noexcept;
+}  // namespace brindlecot::math::detail
