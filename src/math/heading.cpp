@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "math/heading.hpp"
 #include "math/correctly_rounded.hpp"
 
 #include <brindlecot/config.hpp>
-#include <brindlecot/detail/heading.hpp>
 #include <brindlecot/math/quaternion.hpp>
 
 #include <cmath>  // ::sincosf, a GNU extension, where BRINDLECOT_HAVE_SINCOSF says so

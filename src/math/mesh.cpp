@@ -3,8 +3,7 @@
 // on every CPU (see mesh_paths.hpp).
 
 #include "math/mesh_paths.hpp"
-
-#include <brindlecot/detail/preconditions.hpp>
+#include "math/preconditions.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/detail/heading.hpp>
+#include "math/heading.hpp"
+
 #include <brindlecot/position.hpp>
 
 #include <bit>

@@ -3,11 +3,10 @@
 // answers without the call, exhaustively, and the values around its limits.
 
 #include "bits.hpp"
+#include "math/heading.hpp"
 #include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
-
-#include <brindlecot/detail/heading.hpp>
 
 #include <array>
 #include <bit>

@@ -4,12 +4,12 @@
 // the plane, containment and height queries on degenerate and scaled triangles.
 
 #include "bits.hpp"
+#include "math/heading.hpp"  // the C library's atan2f or the portable one
 #include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 #include "xorshift.hpp"
 
-#include <brindlecot/detail/heading.hpp>  // the C library's atan2f or the portable one
 #include <brindlecot/math.hpp>
 
 #include <algorithm>

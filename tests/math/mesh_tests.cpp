@@ -5,11 +5,11 @@
 
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
+#include "math/preconditions.hpp"
 #include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
-#include <brindlecot/detail/preconditions.hpp>
 #include <brindlecot/math.hpp>
 
 #include <array>
