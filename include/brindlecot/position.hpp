@@ -12,7 +12,7 @@
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position/coordinates_reader.hpp>
 #include <brindlecot/position/landblock.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <cstdint>
 #include <iosfwd>

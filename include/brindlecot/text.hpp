@@ -22,7 +22,7 @@
 #include <brindlecot/math/triangle.hpp>
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <cstddef>
 #include <string>

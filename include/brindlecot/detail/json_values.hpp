@@ -13,7 +13,7 @@
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/position/coordinate_frame.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <nlohmann/json.hpp>
 

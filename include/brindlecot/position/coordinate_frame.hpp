@@ -26,7 +26,7 @@
 
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/position.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <optional>
 
