@@ -7,9 +7,10 @@
 #include "math/correctly_rounded.hpp"
 #include "mpfr_reference/atan2_cases.hpp"
 #include "mpfr_reference/mpfr_reference.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

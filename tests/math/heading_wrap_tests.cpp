@@ -4,9 +4,10 @@
 
 #include "bits.hpp"
 #include "math/heading.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

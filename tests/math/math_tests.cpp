@@ -5,12 +5,12 @@
 
 #include "bits.hpp"
 #include "math/heading.hpp"  // the C library's atan2f or the portable one
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 #include "xorshift.hpp"
 
 #include <brindlecot/math.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
 #include "math/preconditions.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/math.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -4,12 +4,12 @@
 
 #include "bits.hpp"
 #include "hostile_locale.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -4,10 +4,10 @@
 // public type that is regular but no aggregate: it owns its columns, so it is neither
 // trivially copyable nor of a fixed size.
 
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/common.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <concepts>
