@@ -9,8 +9,8 @@
 
 #include "inputs.hpp"
 
+#include <brindlecot/position/world_coordinates.hpp>
 #include <brindlecot/text.hpp>
-#include <brindlecot/world_coordinates.hpp>
 
 #include <malloc.h>
 #include <charconv>

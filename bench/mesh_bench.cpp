@@ -95,7 +95,7 @@ void mesh_library_prepared(benchmark::State& state) {
 
 // On the triangles as given, or (Prepared) on their columns built beforehand.
 template <bool Prepared>
-void mesh_on_path(benchmark::State& state, const math::mesh_detail::Path* path) {
+void mesh_on_path(benchmark::State& state, const math::detail::Path* path) {
     if (!path->supported()) {
         state.SkipWithError("this CPU cannot run the path");
         return;
@@ -107,9 +107,9 @@ void mesh_on_path(benchmark::State& state, const math::mesh_detail::Path* path) 
     for (auto _ : state) {
         const Vector3& p = points[i++ % input_count];
         if constexpr (Prepared) {
-            benchmark::DoNotOptimize(math::mesh_detail::closest_point_on_mesh(*path, prepared, p));
+            benchmark::DoNotOptimize(math::detail::closest_point_on_mesh(*path, prepared, p));
         } else {
-            benchmark::DoNotOptimize(math::mesh_detail::closest_point_on_mesh(*path, triangles, p));
+            benchmark::DoNotOptimize(math::detail::closest_point_on_mesh(*path, triangles, p));
         }
     }
 }
@@ -150,7 +150,7 @@ void register_mesh_benchmarks() {
     benchmark::RegisterBenchmark("closest_point_on_mesh/library", mesh_library)->Apply(sizes);
     benchmark::RegisterBenchmark("closest_point_on_mesh/library_prepared", mesh_library_prepared)
         ->Apply(sizes);
-    for (const math::mesh_detail::Path& path : math::mesh_detail::compiled_paths()) {
+    for (const math::detail::Path& path : math::detail::compiled_paths()) {
         const std::string name = "closest_point_on_mesh/" + std::string(path.name);
         benchmark::RegisterBenchmark(name.c_str(), mesh_on_path<false>, &path)->Apply(sizes);
         benchmark::RegisterBenchmark((name + "_prepared").c_str(), mesh_on_path<true>, &path)

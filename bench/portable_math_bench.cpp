@@ -14,7 +14,7 @@
 namespace brindlecot::bench {
 namespace {
 
-namespace cr = math::correctly_rounded;
+namespace cr = math::detail;
 
 // The rotation's (sin, cos) of a heading's half angle, and the yaw read back from them:
 // the two calls of the round trip, with the C library or the portable functions.

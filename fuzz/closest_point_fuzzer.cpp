@@ -176,7 +176,7 @@ void check_finite(const Triangle& t, const Vector3& p, const Vector3& got) {
 // Every compiled mesh path against the plain loop.
 void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
     using brindlecot::math::MeshHit;
-    namespace mesh_detail = brindlecot::math::mesh_detail;
+    namespace detail = brindlecot::math::detail;
     std::vector<Vector3> expected;
     std::optional<MeshHit> nearest;
     for (std::size_t i = 0; i < mesh.size(); ++i) {
@@ -188,15 +188,15 @@ void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
         }
     }
     const brindlecot::math::PreparedMesh prepared(mesh);
-    for (const mesh_detail::Path& path : mesh_detail::compiled_paths()) {
+    for (const detail::Path& path : detail::compiled_paths()) {
         if (!path.supported()) {
             continue;
         }
         const std::string name = path.name;
         std::vector<Vector3> points(mesh.size());
-        mesh_detail::closest_points(path, mesh, p, points);
+        detail::closest_points(path, mesh, p, points);
         std::vector<Vector3> prepared_points(mesh.size());
-        mesh_detail::closest_points(path, prepared, p, prepared_points);
+        detail::closest_points(path, prepared, p, prepared_points);
         for (std::size_t i = 0; i < mesh.size(); ++i) {
             if (!same_bits_or_both_nan(points[i], expected[i]) ||
                 !same_bits_or_both_nan(prepared_points[i], expected[i])) {
@@ -206,8 +206,8 @@ void check_mesh(const std::vector<Triangle>& mesh, const Vector3& p) {
             }
         }
         for (const std::optional<MeshHit>& hit :
-             {mesh_detail::closest_point_on_mesh(path, mesh, p),
-              mesh_detail::closest_point_on_mesh(path, prepared, p)}) {
+             {detail::closest_point_on_mesh(path, mesh, p),
+              detail::closest_point_on_mesh(path, prepared, p)}) {
             if (!hit || hit->index != nearest->index ||
                 !same_bits_or_both_nan(hit->point, nearest->point) ||
                 !same_bits_or_both_nan(hit->distance_squared, nearest->distance_squared)) {

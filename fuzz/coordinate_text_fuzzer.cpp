@@ -10,7 +10,7 @@
 
 #include "fuzz_target.hpp"
 
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <bit>
 #include <cmath>

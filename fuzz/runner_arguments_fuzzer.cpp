@@ -13,10 +13,10 @@
 // machine, and the children run the same in-process code.
 
 #include "fuzz_target.hpp"
+#include "options.hpp"
 #include "string_sink.hpp"
 
-#include "runner/options.hpp"
-#include "runner/runner.hpp"
+#include <brindlecot_runner/runner.hpp>
 
 #include <algorithm>
 #include <array>

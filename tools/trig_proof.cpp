@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace cr = brindlecot::math::correctly_rounded;
+namespace cr = brindlecot::math::detail;
 namespace ref = brindlecot::reference;
 
 std::uint32_t bits_of(float value) {

@@ -44,26 +44,27 @@
 namespace nlohmann {
 
 /// The nlohmann_json conversions of every value type of brindlecot_common.
-template <brindlecot::detail::JsonValueType T>
+template <brindlecot::text::detail::JsonValueType T>
 struct adl_serializer<T, void> {
     /// Writes `value` as JSON.
-    template <brindlecot::detail::JsonDocument Json>
+    template <brindlecot::text::detail::JsonDocument Json>
     static void to_json(Json& j, const T& value) {
-        j = brindlecot::detail::to_json_value<Json>(value);
+        j = brindlecot::text::detail::to_json_value<Json>(value);
     }
 
     /// Reads a value; throws Json::type_error or Json::out_of_range on bad input.
-    template <brindlecot::detail::JsonDocument Json>
+    template <brindlecot::text::detail::JsonDocument Json>
     static T from_json(const Json& j) {
-        return brindlecot::detail::read_json<T>(
-            j, brindlecot::detail::JsonPath{nullptr, brindlecot::detail::json_type_name<T>});
+        return brindlecot::text::detail::read_json<T>(
+            j, brindlecot::text::detail::JsonPath{nullptr,
+                                                  brindlecot::text::detail::json_type_name<T>});
     }
 
     /// Reads into `value`, which is left unchanged when reading throws.
-    template <brindlecot::detail::JsonDocument Json>
+    template <brindlecot::text::detail::JsonDocument Json>
     static void from_json(const Json& j, T& value) {
         const T read = from_json(j);
-        brindlecot::detail::read_before_assigning(value);
+        brindlecot::text::detail::read_before_assigning(value);
         value = read;
     }
 };

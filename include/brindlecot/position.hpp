@@ -14,7 +14,7 @@
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position/coordinates_reader.hpp>
 #include <brindlecot/position/landblock.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <cstdint>
 #include <iosfwd>
@@ -28,8 +28,8 @@ namespace brindlecot::position {
 /// 0x433FFFF9, just below 192) land in 7, and NaN in 0.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr std::uint16_t outdoor_cell(float x,
                                                                                float y) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::outdoor_cell(x, y);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_outdoor_cell(x, y);
     }
     return static_cast<std::uint16_t>(detail::cell_index(x) * 8 + detail::cell_index(y) + 1);
 }
@@ -41,8 +41,8 @@ struct GlobalXY {
 
     /// Exact comparison of both floats (-0 equals +0, NaN equals nothing).
     friend constexpr bool operator==(const GlobalXY& p, const GlobalXY& q) noexcept {
-        return brindlecot::detail::equal_floats(p.x, q.x) &&
-               brindlecot::detail::equal_floats(p.y, q.y);
+        return brindlecot::math::detail::equal_floats(p.x, q.x) &&
+               brindlecot::math::detail::equal_floats(p.y, q.y);
     }
 };
 
@@ -59,8 +59,8 @@ struct WorldPosition {
     /// Global plane coordinates of this position, for indoor and outdoor identifiers
     /// alike: column/row * 192 + local x/y.
     BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr GlobalXY global_xy() const noexcept {
-        if (brindlecot::detail::use_compiled_copy()) {
-            return detail::compiled::global_xy(*this);
+        if (brindlecot::math::detail::use_compiled_copy()) {
+            return detail::compiled_global_xy(*this);
         }
         // The product is exact (at most 255 * 192) and rounded on its own before the sum.
         const auto origin = [](std::uint8_t landblock) noexcept {
@@ -93,8 +93,8 @@ struct WorldPosition {
     /// @endcode
     BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr WorldPosition rebucket_outdoor_landblock()
         const noexcept {
-        if (brindlecot::detail::use_compiled_copy()) {
-            return detail::compiled::rebucket_outdoor_landblock(*this);
+        if (brindlecot::math::detail::use_compiled_copy()) {
+            return detail::compiled_rebucket_outdoor_landblock(*this);
         }
         // Both tests, then one branch on the pair.
         const bool x_within = detail::within_landblock(coords.x);

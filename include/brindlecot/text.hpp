@@ -21,7 +21,7 @@
 
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <concepts>
 #include <cstddef>
@@ -55,9 +55,9 @@ struct StringSink {
 /// decimal digits, and a field of a value type its own text. Serves Vector3, Quaternion,
 /// Triangle, Plane, MeshHit, GlobalXY, WorldPosition and CoordinateFrame.
 template <TextSink Sink, class T>
-requires brindlecot::detail::HasFields<T>
+requires brindlecot::text::detail::HasFields<T>
 void write_text(Sink& sink, const T& value) {
-    using brindlecot::detail::Fields;
+    using brindlecot::text::detail::Fields;
     sink.write(Fields<T>::name);
     sink.write(" { ");
     const char* separator = "";

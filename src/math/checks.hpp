@@ -2,10 +2,9 @@
 #pragma once
 // The self-check program's checks of the math module.
 
-#include "runner/assertions.hpp"
-#include "runner/check.hpp"
-
 #include <brindlecot/math.hpp>
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <cmath>

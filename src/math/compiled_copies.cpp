@@ -6,42 +6,45 @@
 #include <brindlecot/math/triangle.hpp>
 #include <brindlecot/math/vector.hpp>
 
-namespace brindlecot::math::detail::compiled {
+namespace brindlecot::math::detail {
 
-Vector3 sum(const Vector3& u, const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_sum(const Vector3& u, const Vector3& v) noexcept {
     return u + v;
 }
 
-Vector3 difference(const Vector3& u, const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_difference(const Vector3& u,
+                                                            const Vector3& v) noexcept {
     return u - v;
 }
 
-Vector3 negation(const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_negation(const Vector3& v) noexcept {
     return -v;
 }
 
-Vector3 product(const Vector3& v, float s) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_product(const Vector3& v, float s) noexcept {
     return v * s;
 }
 
-Vector3 quotient(const Vector3& v, float s) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_quotient(const Vector3& v, float s) noexcept {
     return v / s;
 }
 
-float dot(const Vector3& u, const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY float compiled_dot(const Vector3& u, const Vector3& v) noexcept {
     return math::dot(u, v);
 }
 
-Vector3 cross(const Vector3& u, const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_cross(const Vector3& u,
+                                                       const Vector3& v) noexcept {
     return math::cross(u, v);
 }
 
-float length(const Vector3& v) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY float compiled_length(const Vector3& v) noexcept {
     return math::length(v);
 }
 
-Vector3 closest_point(const Triangle& t, const Vector3& p) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY Vector3 compiled_closest_point(const Triangle& t,
+                                                               const Vector3& p) noexcept {
     return t.closest_point(p);
 }
 
-}  // namespace brindlecot::math::detail::compiled
+}  // namespace brindlecot::math::detail

@@ -22,10 +22,8 @@
 // with -ffp-contract=off: every operation is rounded on its own, so each result is the
 // same on every IEEE-754 platform. No C library function is called.
 
-namespace brindlecot::math::correctly_rounded {
+namespace brindlecot::math::detail {
 namespace {
-
-namespace tables = trig_tables;
 
 // --- bits ----------------------------------------------------------------------------
 
@@ -71,12 +69,11 @@ constexpr float three_quarter_pi_float = from_bits(0x4016CBE4u);
 // The error-free transformations of floating-point arithmetic: Knuth's TwoSum and
 // Dekker's Fast2Sum for sums, Dekker's product with Veltkamp's split for products (see
 // Muller et al., Handbook of Floating-Point Arithmetic, chapter 4). Each gives the rounded
-// result and its exact error, so a value of about 106 bits is carried in two doubles.
+// result and its exact error, so a value of about 106 bits is carried in two doubles (DoubleDouble,
+// from the tables).
 
-using DoubleDouble = tables::DoubleDouble;
-
-constexpr DoubleDouble half_pi{tables::half_pi_hi, tables::half_pi_lo};
-constexpr DoubleDouble pi{tables::pi_hi, tables::pi_lo};
+constexpr DoubleDouble half_pi{half_pi_hi, half_pi_lo};
+constexpr DoubleDouble pi{pi_hi, pi_lo};
 
 // a + b exactly.
 DoubleDouble two_sum(double a, double b) noexcept {
@@ -218,9 +215,9 @@ Reduction reduce(std::uint32_t abs_bits) noexcept {
     std::array<std::uint32_t, 5> product{};
     std::uint64_t carry = 0;
     for (std::size_t i = product.size(); i-- > 0;) {
-        std::uint32_t window = tables::two_over_pi[word + i];
+        std::uint32_t window = two_over_pi[word + i];
         if (shift != 0) {
-            window = (window << shift) | (tables::two_over_pi[word + i + 1] >> (32 - shift));
+            window = (window << shift) | (two_over_pi[word + i + 1] >> (32 - shift));
         }
         const std::uint64_t sum = mantissa * window + carry;
         product[i] = static_cast<std::uint32_t>(sum);
@@ -264,10 +261,10 @@ struct Attempt {
 // cosine as for |x|.
 constexpr bool steps_are_symmetric() {
     for (unsigned k = 0; k < 64; ++k) {
-        const DoubleDouble& sine = tables::sin_of_steps[k];
-        const DoubleDouble& opposite = tables::sin_of_steps[(64u - k) & 63u];
+        const DoubleDouble& sine = sin_of_steps[k];
+        const DoubleDouble& opposite = sin_of_steps[(64u - k) & 63u];
         if (sine.hi != -opposite.hi ||
-            tables::sin_of_steps[(k + 16u) & 63u].hi != tables::sin_of_steps[(16u - k) & 63u].hi) {
+            sin_of_steps[(k + 16u) & 63u].hi != sin_of_steps[(16u - k) & 63u].hi) {
             return false;
         }
     }
@@ -300,15 +297,15 @@ BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
         // The low bits of the rounding sum's significand are k's, modulo 64 also for a
         // negative k.
         constexpr double round_to_integer = 0x1.8p52;
-        const double shifted = value * tables::steps_per_radian + round_to_integer;
+        const double shifted = value * steps_per_radian + round_to_integer;
         const double k = shifted - round_to_integer;
-        r = ((value - k * tables::step_1) - k * tables::step_2) - k * tables::step_3;
+        r = ((value - k * step_1) - k * step_2) - k * step_3;
         step = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted)) & 63u;
     } else {
         const Reduction reduction = reduce(abs_bits);
         const double fraction = static_cast<double>(reduction.high) * 0x1p-64 +
                                 static_cast<double>(reduction.low) * 0x1p-128;
-        r = fraction * (tables::pi_hi / 32);
+        r = fraction * (pi_hi / 32);
         step = reduction.step;
         if (x < 0.0f) {
             r = -r;
@@ -316,13 +313,13 @@ BRINDLECOT_ALWAYS_INLINE Attempt<SineCosine> try_sin_cos(float x) noexcept {
         }
     }
     const double z = r * r;
-    const auto& p = tables::sin_coefficients;
-    const auto& q = tables::cos_coefficients;
+    const auto& p = sin_coefficients;
+    const auto& q = cos_coefficients;
     const double z2 = z * z;
     const double sin_r = r + (r * z) * ((p[0] + z * p[1]) + z2 * p[2]);
     const double cos_r = 1.0 + z * ((q[0] + z * q[1]) + z2 * q[2]);
-    const double sin_k = tables::sin_of_steps[step].hi;
-    const double cos_k = tables::sin_of_steps[(step + 16u) & 63u].hi;
+    const double sin_k = sin_of_steps[step].hi;
+    const double cos_k = sin_of_steps[(step + 16u) & 63u].hi;
     // Both lie above 2^-126 in magnitude: the sine because |x| >= 2^-12, the cosine
     // because no float is that near an odd multiple of pi/2.
     const double sin_x = sin_k * cos_r + cos_k * sin_r;
@@ -356,7 +353,7 @@ SineCosine sin_cos_slow(float x) noexcept {
         const double c = static_cast<double>(reduction.low >> 32) * 0x1p-96;
         const double d = static_cast<double>(reduction.low & 0xFFFFFFFFu) * 0x1p-128;
         const DoubleDouble fraction = (two_sum(a, b) + DoubleDouble{c, 0.0}) + DoubleDouble{d, 0.0};
-        r = fraction * DoubleDouble{tables::pi_hi / 32, tables::pi_lo / 32};
+        r = fraction * DoubleDouble{pi_hi / 32, pi_lo / 32};
     }
     // Taylor series to the terms of degree 17 and 16: below 2^-118 for |r| <= pi/64.
     const DoubleDouble r2 = r * r;
@@ -371,8 +368,8 @@ SineCosine sin_cos_slow(float x) noexcept {
         sin_r = k % 2 == 0 ? sin_r + sine_term : sin_r - sine_term;
         cos_r = k % 2 == 0 ? cos_r + cosine_term : cos_r - cosine_term;
     }
-    const DoubleDouble sin_k = tables::sin_of_steps[step];
-    const DoubleDouble cos_k = tables::sin_of_steps[(step + 16u) & 63u];
+    const DoubleDouble sin_k = sin_of_steps[step];
+    const DoubleDouble cos_k = sin_of_steps[(step + 16u) & 63u];
     const float s = round_to_float(sin_k * cos_r + cos_k * sin_r);
     return {sign != 0 ? -s : s, round_to_float(cos_k * cos_r - sin_k * sin_r)};
 }
@@ -444,7 +441,7 @@ BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
     const double denominator = steep ? y_abs : x_abs;
     const double t = numerator / denominator;
     const double c = (t + round_to_sixty_fourths) - round_to_sixty_fourths;
-    const auto& expansion = tables::atan_expansions[table_index(t)];
+    const auto& expansion = atan_expansions[table_index(t)];
     // atan t by its Taylor expansion about c, in Estrin's form: |t - c| <= 1/128, so the
     // terms beyond degree 8 are below 2^-56 relative. t - c is exact.
     const double d = t - c;
@@ -455,10 +452,10 @@ BRINDLECOT_ALWAYS_INLINE Attempt<float> try_atan2(float y, float x) noexcept {
                          d4 * ((a[4] + d * a[5]) + d2 * (a[6] + d * a[7]));
     double angle = expansion.value_hi + (expansion.value_lo + d * slope);
     if (steep) {
-        angle = (tables::half_pi_hi - angle) + tables::half_pi_lo;
+        angle = (half_pi_hi - angle) + half_pi_lo;
     }
     if ((to_bits(x) & sign_bit) != 0) {
-        angle = (tables::pi_hi - angle) + tables::pi_lo;
+        angle = (pi_hi - angle) + pi_lo;
     }
     // Negating is exact and rounding symmetric: this is the rounding of -angle for a
     // negative y, decided exactly when that of angle is.
@@ -503,7 +500,7 @@ float atan2_slow(float y, float x) noexcept {
         const DoubleDouble term = power / DoubleDouble{static_cast<double>(2 * k + 1), 0.0};
         atan_u = k % 2 == 0 ? atan_u + term : atan_u - term;
     }
-    const auto& entry = tables::atan_expansions[i];
+    const auto& entry = atan_expansions[i];
     DoubleDouble angle = DoubleDouble{entry.value_hi, entry.value_lo} + atan_u;
     if (steep) {
         angle = half_pi - angle;
@@ -519,4 +516,4 @@ float atan2(float y, float x) noexcept {
     return attempt.decided != 0 ? attempt.value : atan2_slow(y, x);
 }
 
-}  // namespace brindlecot::math::correctly_rounded
+}  // namespace brindlecot::math::detail

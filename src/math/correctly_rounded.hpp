@@ -16,7 +16,7 @@
 
 #include <optional>
 
-namespace brindlecot::math::correctly_rounded {
+namespace brindlecot::math::detail {
 
 struct SineCosine {
     float sin;
@@ -39,4 +39,4 @@ struct SineCosine {
 [[nodiscard]] std::optional<float> atan2_fast(float y, float x) noexcept;
 [[nodiscard]] float atan2_slow(float y, float x) noexcept;
 
-}  // namespace brindlecot::math::correctly_rounded
+}  // namespace brindlecot::math::detail

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace brindlecot::math::trig_tables {
+namespace brindlecot::math::detail {
 
 // A value carried as the unevaluated sum hi + lo.
 struct DoubleDouble {
@@ -197,5 +197,5 @@ inline constexpr std::array<double, 3> cos_coefficients{
     0x1.55555549fa408p-5,
     -0x1.6c10ae08f0d40p-10};
 
-}  // namespace brindlecot::math::trig_tables
+}  // namespace brindlecot::math::detail
 // clang-format on

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "math/heading.hpp"
 #include "math/correctly_rounded.hpp"
 
 #include <brindlecot/config.hpp>
-#include <brindlecot/detail/heading.hpp>
 #include <brindlecot/math/quaternion.hpp>
 
 #include <cmath>  // ::sincosf, a GNU extension, where BRINDLECOT_HAVE_SINCOSF says so
@@ -13,7 +13,7 @@ namespace detail {
 
 HalfAngle heading_sin_cos(float half) noexcept {
     if constexpr (portable_math) {
-        const correctly_rounded::SineCosine result = correctly_rounded::sin_cos(half);
+        const detail::SineCosine result = detail::sin_cos(half);
         return {result.sin, result.cos};
     }
     HalfAngle result{};
@@ -29,7 +29,7 @@ HalfAngle heading_sin_cos(float half) noexcept {
 
 float heading_atan2(float y, float x) noexcept {
     if constexpr (portable_math) {
-        return correctly_rounded::atan2(y, x);
+        return detail::atan2(y, x);
     }
     return std::atan2(y, x);
 }

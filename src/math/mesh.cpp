@@ -4,17 +4,17 @@
 
 #include "math/mesh_paths.hpp"
 #include "math/prepared_mesh.hpp"
-
-#include <brindlecot/detail/preconditions.hpp>
+#include "math/preconditions.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace brindlecot::math {
-namespace mesh_detail {
+namespace detail {
 namespace {
 
 bool always() noexcept {
@@ -118,7 +118,7 @@ std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, con
     if (path.kernels == nullptr || count <= path.scalar_max) {
         return math::detail::nearest_by_scalar(triangles, count, p);
     }
-    KernelHit best{0, __builtin_nanf(""), false, {}};
+    KernelHit best{0, std::numeric_limits<float>::quiet_NaN(), false, {}};
     run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
         KernelHit hit;
         run_nearest(k, mesh, first, n, p, hit);
@@ -192,34 +192,31 @@ void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p
     }
 }
 
-}  // namespace mesh_detail
+}  // namespace detail
 
 namespace detail {
 
 std::optional<MeshHit> closest_point_on_larger_mesh(std::span<const Triangle> triangles,
                                                     const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), triangles, p);
+    return detail::closest_point_on_larger_mesh(detail::chosen_path(), triangles, p);
 }
 
 std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
                                                     const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_larger_mesh(mesh_detail::chosen_path(), mesh, p);
+    return detail::closest_point_on_larger_mesh(detail::chosen_path(), mesh, p);
+}
+
+BRINDLECOT_DETAIL_COMPILED_COPY std::optional<MeshHit> compiled_closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept {
+    return detail::closest_point_on_mesh(detail::chosen_path(), triangles, p);
+}
+
+BRINDLECOT_DETAIL_COMPILED_COPY std::optional<MeshHit> compiled_closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept {
+    return detail::closest_point_on_mesh(detail::chosen_path(), mesh, p);
 }
 
 }  // namespace detail
-
-namespace detail::compiled {
-
-std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                             const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), triangles, p);
-}
-
-std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh, const Vector3& p) noexcept {
-    return mesh_detail::closest_point_on_mesh(mesh_detail::chosen_path(), mesh, p);
-}
-
-}  // namespace detail::compiled
 
 namespace {
 
@@ -243,12 +240,12 @@ void expect_one_point_each([[maybe_unused]] std::size_t triangles,
 void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
     expect_one_point_each(triangles.size(), out.size());
-    mesh_detail::closest_points(mesh_detail::chosen_path(), triangles, p, out);
+    detail::closest_points(detail::chosen_path(), triangles, p, out);
 }
 
 void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept {
     expect_one_point_each(mesh.size(), out.size());
-    mesh_detail::closest_points(mesh_detail::chosen_path(), mesh, p, out);
+    detail::closest_points(detail::chosen_path(), mesh, p, out);
 }
 
 }  // namespace brindlecot::math

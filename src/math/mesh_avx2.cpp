@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 namespace {
 
 struct Avx2 {
@@ -77,4 +77,4 @@ struct Avx2 {
 const Kernels avx2_eight_lanes = Kernel<Avx2>::kernels;
 const Kernels avx2_kernels = Kernel<Twice<Avx2>>::kernels_with(&avx2_eight_lanes);
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 namespace {
 
 struct Avx512 {
@@ -122,4 +122,4 @@ constexpr Kernels sixteen_lanes = Kernel<Avx512>::kernels_with(&avx2_eight_lanes
 // Two steps side by side (32 lanes), then narrower ones for what is left.
 const Kernels avx512_kernels = Kernel<Twice<Avx512>>::kernels_with(&sixteen_lanes);
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail

@@ -23,8 +23,9 @@
 #include "math/mesh_paths.hpp"
 
 #include <cstddef>
+#include <limits>
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 
 // How split3 gathers phase `phase` of three packs of 16 floats: lane i of the result is
 // element 3 * i + phase of the 48 floats in a row. A permutation of the first two packs
@@ -355,7 +356,7 @@ struct Kernel {
         // came from. The points of the last step are kept, not each lane's best: three
         // more packs held through every step would cost the long loops more than the
         // caller's scalar query of a winner from an earlier step.
-        Pack best_distance = Pack::broadcast(__builtin_nanf(""));
+        Pack best_distance = Pack::broadcast(std::numeric_limits<float>::quiet_NaN());
         Pack best_step = Pack::broadcast(0.0f);
         alignas(64) float xs[lanes];
         alignas(64) float ys[lanes];
@@ -380,7 +381,7 @@ struct Kernel {
             }
         });
         // Across the lanes: the smallest number, then the lowest index that has it.
-        const Pack infinity = Pack::broadcast(__builtin_inff());
+        const Pack infinity = Pack::broadcast(std::numeric_limits<float>::infinity());
         const float nearest =
             Pack::min_across(Pack::select(Pack::is_number(best_distance), best_distance, infinity));
         static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
@@ -391,7 +392,8 @@ struct Kernel {
             le_where(Pack::ge(best_distance, at_nearest), best_distance, at_nearest);
         const float first = Pack::min_across(Pack::select(is_nearest, index, infinity));
         // No lane has a number: every distance is NaN, and the first triangle is taken.
-        const auto winner = static_cast<std::size_t>(first < __builtin_inff() ? first : 0.0f);
+        const auto winner =
+            static_cast<std::size_t>(first < std::numeric_limits<float>::infinity() ? first : 0.0f);
         const std::size_t lane = winner & (lanes - 1);
         alignas(64) float distances[lanes];
         Pack::store(distances, best_distance);
@@ -460,4 +462,4 @@ private:
     }
 };
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail

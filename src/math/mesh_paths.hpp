@@ -20,7 +20,7 @@
 #include <optional>
 #include <span>
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 
 // Triangles as nine columns of floats: a.x of every triangle, then a.y, a.z, b.x, ...
 // c.z, column k starting at first + k * stride.
@@ -125,4 +125,4 @@ void closest_points(const Path& path, std::span<const Triangle> triangles, const
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept;
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail

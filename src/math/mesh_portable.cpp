@@ -12,7 +12,7 @@
 
 #if BRINDLECOT_MESH_PORTABLE_KERNELS
 
-namespace brindlecot::math::mesh_detail {
+namespace brindlecot::math::detail {
 namespace {
 
 struct Portable {
@@ -85,6 +85,6 @@ struct Portable {
 // Two steps side by side (eight lanes, then four for what is left).
 const Kernels portable_kernels = Kernel<Twice<Portable>>::kernels_with(&Kernel<Portable>::kernels);
 
-}  // namespace brindlecot::math::mesh_detail
+}  // namespace brindlecot::math::detail
 
 #endif

@@ -18,7 +18,7 @@ struct PreparedMeshStorage {
     // Each column is padded to a whole number of the widest vector step with copies of
     // the last triangle, so that the last step reads whole columns.
     static constexpr std::size_t column_multiple = 32;
-    static_assert(column_multiple % mesh_detail::max_lanes == 0);
+    static_assert(column_multiple % detail::max_lanes == 0);
 
     // At least one triangle.
     explicit PreparedMeshStorage(std::span<const Triangle> triangles);
@@ -34,7 +34,7 @@ struct PreparedMeshStorage {
             {c[0], c[s], c[2 * s]}, {c[3 * s], c[4 * s], c[5 * s]}, {c[6 * s], c[7 * s], c[8 * s]}};
     }
     // The columns, from triangle `first` on, for the kernels.
-    [[nodiscard]] mesh_detail::Columns columns(std::size_t first) const noexcept {
+    [[nodiscard]] detail::Columns columns(std::size_t first) const noexcept {
         return {columns_.data() + first, stride_};
     }
 

@@ -2,11 +2,10 @@
 #pragma once
 // The self-check program's checks of the position module.
 
-#include "runner/assertions.hpp"
-#include "runner/check.hpp"
-
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <bit>

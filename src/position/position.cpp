@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <brindlecot/detail/heading.hpp>
+#include "math/heading.hpp"
+
 #include <brindlecot/position.hpp>
 
 #include <bit>
@@ -27,21 +28,22 @@ math::Vector3 separation(const WorldPosition& p, const WorldPosition& q) noexcep
 
 }  // namespace
 
-namespace detail::compiled {
+namespace detail {
 
-std::uint16_t outdoor_cell(float x, float y) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY std::uint16_t compiled_outdoor_cell(float x, float y) noexcept {
     return position::outdoor_cell(x, y);
 }
 
-GlobalXY global_xy(const WorldPosition& p) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY GlobalXY compiled_global_xy(const WorldPosition& p) noexcept {
     return p.global_xy();
 }
 
-WorldPosition rebucket_outdoor_landblock(const WorldPosition& p) noexcept {
+BRINDLECOT_DETAIL_COMPILED_COPY WorldPosition
+compiled_rebucket_outdoor_landblock(const WorldPosition& p) noexcept {
     return p.rebucket_outdoor_landblock();
 }
 
-}  // namespace detail::compiled
+}  // namespace detail
 
 float WorldPosition::heading_to(const WorldPosition& other) const noexcept {
     const math::Vector3 d = separation(*this, other);

@@ -3,10 +3,9 @@
 // The self-check program's checks of the sequence module. Each rule is written once for
 // any width and checked for 16-bit and 32-bit numbers.
 
-#include "runner/assertions.hpp"
-#include "runner/check.hpp"
-
 #include <brindlecot/sequence.hpp>
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <cstdint>

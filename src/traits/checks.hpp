@@ -2,11 +2,11 @@
 #pragma once
 // The self-check program's checks of the traits module.
 
-#include "runner/assertions.hpp"
-#include "runner/check.hpp"
 #include "traits/test_event.hpp"
 
 #include <brindlecot/traits.hpp>
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <cstddef>

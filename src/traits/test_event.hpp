@@ -2,7 +2,7 @@
 #pragma once
 // The event type the checks of the traits module de-duplicate.
 
-#include "runner/assertions.hpp"
+#include <brindlecot_runner/assertions.hpp>
 
 #include <cstdint>
 #include <optional>

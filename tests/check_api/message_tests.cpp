@@ -3,9 +3,10 @@
 // halves to even, NaN and the infinities), hex pieces, debug text of every kind of
 // value, and the whole texts the assertions throw.
 
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -4,11 +4,11 @@
 // containers.
 
 #include "hostile_locale.hpp"
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/detail/text_writers.hpp>
 #include <brindlecot/guid.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

@@ -6,12 +6,12 @@
 // alone.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/common.hpp>
 #include <brindlecot/json.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <nlohmann/json.hpp>
 

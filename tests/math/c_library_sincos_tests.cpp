@@ -5,8 +5,9 @@
 // sincosf is declared.)
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -3,7 +3,8 @@
 // the library must stop the program with a message that names the mismatch, not write
 // the common prefix. check_precondition.cmake runs it and reads what it printed.
 
-#include <brindlecot/detail/preconditions.hpp>
+#include "math/preconditions.hpp"
+
 #include <brindlecot/math.hpp>
 
 #include <cstdio>

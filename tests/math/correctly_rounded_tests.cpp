@@ -7,9 +7,10 @@
 #include "math/correctly_rounded.hpp"
 #include "mpfr_reference/atan2_cases.hpp"
 #include "mpfr_reference/mpfr_reference.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>
@@ -23,7 +24,7 @@ namespace {
 
 using test_support::from_bits;
 
-namespace cr = correctly_rounded;
+namespace cr = detail;
 namespace ref = reference;
 
 struct HardCase {
@@ -249,20 +250,17 @@ BRINDLECOT_CHECK(atan2_special_values) {
 }
 
 constexpr std::array checks{
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_random_pairs),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::",
-                         atan2_slow_path_on_all_kinds_of_input),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_special_values),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_structured_cases),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", atan2_subnormal_midpoints),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::",
-                         sin_cos_every_float_of_the_heading_range),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_hard_cases),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::",
-                         sin_cos_slow_path_on_all_kinds_of_input),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_special_values),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_stride_through_all_floats),
-    BRINDLECOT_CHECK_ROW("math::further::correctly_rounded::", sin_cos_where_the_steps_wrap),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", atan2_random_pairs),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", atan2_slow_path_on_all_kinds_of_input),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", atan2_special_values),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", atan2_structured_cases),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", atan2_subnormal_midpoints),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_every_float_of_the_heading_range),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_hard_cases),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_slow_path_on_all_kinds_of_input),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_special_values),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_stride_through_all_floats),
+    BRINDLECOT_CHECK_ROW("math::further::detail::", sin_cos_where_the_steps_wrap),
 };
 
 }  // namespace

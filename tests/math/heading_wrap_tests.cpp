@@ -3,11 +3,11 @@
 // answers without the call, exhaustively, and the values around its limits.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
+#include "math/heading.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
-#include <brindlecot/detail/heading.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

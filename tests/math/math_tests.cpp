@@ -4,13 +4,13 @@
 // the plane, containment and height queries on degenerate and scaled triangles.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
+#include "math/heading.hpp"  // the C library's atan2f or the portable one
 #include "special_floats.hpp"
 #include "test_main.hpp"
 #include "xorshift.hpp"
 
-#include <brindlecot/detail/heading.hpp>  // the C library's atan2f or the portable one
 #include <brindlecot/math.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

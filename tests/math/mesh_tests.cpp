@@ -5,12 +5,12 @@
 
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
-#include "runner/assertions.hpp"
+#include "math/preconditions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
-#include <brindlecot/detail/preconditions.hpp>
 #include <brindlecot/math.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>
@@ -28,7 +28,7 @@
 namespace brindlecot::math::mesh_tests {
 namespace {
 
-using mesh_detail::Path;
+using detail::Path;
 using runner::debug_text;
 using test_support::same_bits_or_both_nan;
 
@@ -38,7 +38,7 @@ using test_support::nan;
 // The paths this CPU can run: always the portable one, and the vector ones it supports.
 std::vector<const Path*> runnable_paths() {
     std::vector<const Path*> out;
-    for (const Path& path : mesh_detail::compiled_paths()) {
+    for (const Path& path : detail::compiled_paths()) {
         if (path.supported()) {
             out.push_back(&path);
         }
@@ -118,20 +118,20 @@ std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& t
                                 const Expected& expected, std::vector<Vector3>& points) {
     const std::string name = path.name;
     points.assign(triangles.size(), Vector3{});
-    mesh_detail::closest_points(path, triangles, p, points);
+    detail::closest_points(path, triangles, p, points);
     std::string difference = differing_points(name, triangles, p, points, expected);
     if (difference.empty()) {
         points.assign(triangles.size(), Vector3{});
-        mesh_detail::closest_points(path, prepared, p, points);
+        detail::closest_points(path, prepared, p, points);
         difference = differing_points(name + ", prepared", triangles, p, points, expected);
     }
     if (difference.empty()) {
-        difference = differing_hit(
-            name, triangles, p, mesh_detail::closest_point_on_mesh(path, triangles, p), expected);
+        difference = differing_hit(name, triangles, p,
+                                   detail::closest_point_on_mesh(path, triangles, p), expected);
     }
     if (difference.empty()) {
         difference = differing_hit(name + ", prepared", triangles, p,
-                                   mesh_detail::closest_point_on_mesh(path, prepared, p), expected);
+                                   detail::closest_point_on_mesh(path, prepared, p), expected);
     }
     return difference;
 }
@@ -140,7 +140,7 @@ std::string compare_with_scalar(const Path& path, const std::vector<Triangle>& t
 
 BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
     std::vector<std::string_view> names;
-    for (const Path& path : mesh_detail::compiled_paths()) {
+    for (const Path& path : detail::compiled_paths()) {
         names.emplace_back(path.name);
     }
     BC_ASSERT(!names.empty() && names.back() == "portable", "the portable path comes last");
@@ -150,14 +150,14 @@ BRINDLECOT_CHECK(vector_paths_are_compiled_and_chosen_by_the_cpu) {
 #endif
 #if defined(__GNUC__) || defined(__clang__)
     // Else the portable checks below would only compare the plain loop with itself.
-    const mesh_detail::Kernels* portable = mesh_detail::compiled_paths().back().kernels;
+    const detail::Kernels* portable = detail::compiled_paths().back().kernels;
     BC_ASSERT(portable != nullptr && portable->lanes == 8 && portable->narrower != nullptr &&
                   portable->narrower->lanes == 4 && portable->narrower->narrower == nullptr,
               "GCC and Clang builds carry the portable kernels: two steps of four lanes side "
               "by side, then one");
 #endif
     // The choice is the first path, fastest first, that the CPU runs.
-    BC_ASSERT(&mesh_detail::chosen_path() == runnable_paths().front());
+    BC_ASSERT(&detail::chosen_path() == runnable_paths().front());
 }
 
 // --- the same bits -----------------------------------------------------------------
@@ -317,7 +317,7 @@ BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_on_random_meshes) {
 // triangle stops the test.
 BRINDLECOT_CHECK(every_path_gives_the_scalar_bits_at_every_length) {
     RandomMeshes random;
-    for (std::size_t size = 1; size <= 2 * mesh_detail::max_lanes + 16; ++size) {
+    for (std::size_t size = 1; size <= 2 * detail::max_lanes + 16; ++size) {
         const std::string difference = difference_on_random_mesh(random, size, 8);
         BC_ASSERT(difference.empty(), size, " triangles: ", difference);
     }
@@ -371,8 +371,8 @@ BRINDLECOT_CHECK(the_hit_is_the_first_of_the_nearest_and_never_nan) {
         const PreparedMesh prepared(mesh);
         for (const Path* path : runnable_paths()) {
             for (const std::optional<MeshHit>& hit :
-                 {mesh_detail::closest_point_on_mesh(*path, mesh, p),
-                  mesh_detail::closest_point_on_mesh(*path, prepared, p)}) {
+                 {detail::closest_point_on_mesh(*path, mesh, p),
+                  detail::closest_point_on_mesh(*path, prepared, p)}) {
                 BC_ASSERT(hit.has_value(), path->name, ", ", c.what, ": no hit");
                 BC_ASSERT(hit->index == c.expected, path->name, ", ", c.what, ": triangle ",
                           hit->index);
@@ -397,7 +397,7 @@ BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
     BC_ASSERT(hit.has_value() && hit == scalar_loop(mesh, p));
     // Every length from none through the few triangles queried inline to the vector
     // paths, on the triangles and on their prepared form.
-    for (std::size_t size = 0; size <= 2 * mesh_detail::max_lanes + 1 && size <= mesh.size();
+    for (std::size_t size = 0; size <= 2 * detail::max_lanes + 1 && size <= mesh.size();
          ++size) {
         const std::vector<Triangle> prefix(mesh.begin(),
                                            mesh.begin() + static_cast<std::ptrdiff_t>(size));

@@ -5,8 +5,9 @@
 // follow the C library, so this program is built only in the portable mode.)
 
 #include "portable_heading_digest.hpp"
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 

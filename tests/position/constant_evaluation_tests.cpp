@@ -4,13 +4,13 @@
 // evaluated at compile time must match the same functions run at run time bit for bit.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/detail/text_writers.hpp>
 #include <brindlecot/guid.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -4,12 +4,12 @@
 // world in frames of every scale, which lands in the same landblock and cell.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
 #include <brindlecot/position/coordinate_frame.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

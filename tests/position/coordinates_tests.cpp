@@ -5,12 +5,12 @@
 
 #include "counting_allocator.hpp"
 #include "hostile_locale.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
 #include <brindlecot/text.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

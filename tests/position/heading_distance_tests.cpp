@@ -4,11 +4,11 @@
 // the landblock distance with its null landblock.
 
 #include "bits.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/position.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

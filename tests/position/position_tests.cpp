@@ -4,13 +4,13 @@
 
 #include "bits.hpp"
 #include "hostile_locale.hpp"
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/guid.hpp>
 #include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/position.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

@@ -5,9 +5,10 @@
 #include "document_readers.hpp"
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "runner/assertions.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 #ifdef _WIN32
-#include "runner/exception_names.hpp"
+#include "exception_names.hpp"
 #endif
 #include "test_tables.hpp"
 

@@ -3,9 +3,10 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "runner/assertions.hpp"
-#include "runner/options.hpp"
+#include "options.hpp"
 #include "test_tables.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

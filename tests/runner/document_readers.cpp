@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "document_readers.hpp"
 
-#include "runner/check.hpp"
+#include <brindlecot_runner/check.hpp>
 
 #include <cstdint>
 

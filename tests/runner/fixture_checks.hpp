@@ -3,8 +3,8 @@
 // Checks that pass, fail and throw in every way the runner must survive in-process,
 // and checks that crash, exit or hang, which only a child process may run.
 
-#include "runner/assertions.hpp"
-#include "runner/check.hpp"
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <chrono>

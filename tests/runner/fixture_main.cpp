@@ -6,9 +6,10 @@
 // through stdio, unflushed, before the run.
 
 #include "fixture_checks.hpp"
-#include "runner/check_tables.hpp"
-#include "runner/isolated_child.hpp"
-#include "runner/runner.hpp"
+#include "isolated_child.hpp"
+
+#include <brindlecot_runner/check_tables.hpp>
+#include <brindlecot_runner/runner.hpp>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "harness.hpp"
 
-#include "runner/check.hpp"
+#include <brindlecot_runner/check.hpp>
 
 #include <algorithm>
 #include <array>

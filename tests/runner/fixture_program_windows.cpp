@@ -5,7 +5,7 @@
 
 #include "harness.hpp"
 
-#include "runner/check.hpp"
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <chrono>

@@ -4,8 +4,9 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "runner/assertions.hpp"
 #include "test_tables.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "harness.hpp"
-
-#include "runner/check.hpp"
 #include "string_sink.hpp"
+
+#include <brindlecot_runner/check.hpp>
 
 #include <array>
 #include <regex>

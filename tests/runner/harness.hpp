@@ -3,7 +3,7 @@
 // Running the runner for a test: in this process on a fixture table with its output
 // captured, or as the fixture program in a child process.
 
-#include "runner/runner.hpp"
+#include <brindlecot_runner/runner.hpp>
 
 #include <chrono>
 #include <cstddef>

@@ -4,9 +4,10 @@
 
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "runner/assertions.hpp"
-#include "runner/outcome.hpp"
+#include "outcome.hpp"
 #include "test_tables.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

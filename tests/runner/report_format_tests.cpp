@@ -4,9 +4,10 @@
 #include "document_readers.hpp"
 #include "fixture_checks.hpp"
 #include "harness.hpp"
-#include "runner/assertions.hpp"
-#include "runner/report_text.hpp"
+#include "report_text.hpp"
 #include "test_tables.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <chrono>

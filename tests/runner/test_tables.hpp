@@ -2,7 +2,7 @@
 #pragma once
 // The runner's own tests, a table per file; main joins them.
 
-#include "runner/check.hpp"
+#include <brindlecot_runner/check.hpp>
 
 #include <span>
 

@@ -2,9 +2,10 @@
 // Further tests of the self-check program's table: it holds exactly the published check
 // names in their order, and every row's source span points at its check's name.
 
-#include "runner/assertions.hpp"
-#include "selfcheck/check_table.hpp"
 #include "test_main.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
+#include <brindlecot_selfcheck/check_table.hpp>
 
 #include <array>
 #include <fstream>

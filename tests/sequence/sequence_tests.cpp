@@ -3,10 +3,10 @@
 // and across the wrap, the properties that hold for every pair, and the widths the
 // order accepts at compile time.
 
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/sequence.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 // A runner sink that keeps what is written to it, for reading a report in process.
 
-#include "runner/runner.hpp"
+#include <brindlecot_runner/runner.hpp>
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "test_main.hpp"
 
-#include "runner/runner.hpp"
+#include <brindlecot_runner/runner.hpp>
 
 int main(int argc, char** argv) {
     return brindlecot::runner::run(brindlecot::test_support::program_table(), argc, argv);

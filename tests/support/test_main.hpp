@@ -6,7 +6,7 @@
 //
 //   BRINDLECOT_TEST_PROGRAM(brindlecot::guid::further_tests::checks);
 
-#include "runner/check.hpp"
+#include <brindlecot_runner/check.hpp>
 
 #include <span>
 

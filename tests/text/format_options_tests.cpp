@@ -3,10 +3,10 @@
 // bytes, never a brace), align, width and precision, and nothing else. Tested on the
 // parser itself, so that every platform runs it; tests/installed runs the formatters.
 
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/detail/format_options.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <cstddef>

@@ -3,10 +3,11 @@
 // render exactly as std::to_chars (and printf, which reads the same exact value) renders
 // it, whether the integer path or the fallback writes it.
 
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 #include "text/number_text.hpp"
+
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

@@ -6,10 +6,10 @@
 // allocation at all.
 
 #include "counting_allocator.hpp"
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/traits.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

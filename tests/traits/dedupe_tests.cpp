@@ -4,11 +4,11 @@
 // duplicates as soon as they are found), key types other than 32 bits, and the event
 // types the capability accepts.
 
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 #include "traits/test_event.hpp"
 
 #include <brindlecot/traits.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <algorithm>
 #include <array>

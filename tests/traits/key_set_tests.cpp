@@ -2,10 +2,10 @@
 // The flat set of integer keys against std::unordered_set, and de-duplication through
 // either set giving the same events.
 
-#include "runner/assertions.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/traits.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <concepts>

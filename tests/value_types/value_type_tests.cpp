@@ -4,11 +4,11 @@
 // the one public type that is regular but no aggregate: it owns its triangles, so it is
 // not trivially copyable. And how each type with floats compares them.
 
-#include "runner/assertions.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
 #include <brindlecot/common.hpp>
+#include <brindlecot_runner/assertions.hpp>
 
 #include <array>
 #include <bit>

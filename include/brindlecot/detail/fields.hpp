@@ -13,12 +13,12 @@
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/position/coordinate_frame.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <string_view>
 #include <tuple>
 
-namespace brindlecot::detail {
+namespace brindlecot::text::detail {
 
 // One field: its name and where it lies in the value.
 template <class Object, class Member>
@@ -118,4 +118,4 @@ concept HasFields = requires {
     Fields<T>::fields;
 };
 
-}  // namespace brindlecot::detail
+}  // namespace brindlecot::text::detail

@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace brindlecot::detail {
+namespace brindlecot::math::detail {
 
 // a == b, from the bits: the same bits and not NaN, or two zeros of either sign.
 [[nodiscard]] constexpr bool equal_floats(float a, float b) noexcept {
@@ -20,4 +20,4 @@ namespace brindlecot::detail {
     return (x == y && (x & magnitude) <= infinity) || ((x | y) & magnitude) == 0;
 }
 
-}  // namespace brindlecot::detail
+}  // namespace brindlecot::math::detail

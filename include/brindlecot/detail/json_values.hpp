@@ -9,7 +9,7 @@
 #include <brindlecot/detail/number_reading.hpp>
 
 #include <brindlecot/guid.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +23,7 @@
 #include <tuple>
 #include <type_traits>
 
-namespace brindlecot::detail {
+namespace brindlecot::text::detail {
 
 // The nlohmann::basic_json types served (json and ordered_json among them): numbers kept
 // as double, strings as std::string.
@@ -293,4 +293,4 @@ template <class T, JsonDocument Json>
     }
 }
 
-}  // namespace brindlecot::detail
+}  // namespace brindlecot::text::detail

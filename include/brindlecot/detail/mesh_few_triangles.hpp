@@ -102,13 +102,10 @@ template <class Mesh, class Larger>
 // inline; otherwise none (an empty span), and the query goes to the library.
 [[nodiscard]] std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept;
 
-}  // namespace brindlecot::math::detail
-
-namespace brindlecot::math::detail::compiled {
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
-}  // namespace brindlecot::math::detail::compiled
+[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept;
+[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(const PreparedMesh& mesh,
+                                                                    const Vector3& p) noexcept;
+}  // namespace brindlecot::math::detail

@@ -37,7 +37,7 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept {
 #if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
-    return detail::compiled::closest_point_on_mesh(triangles, p);
+    return detail::compiled_closest_point_on_mesh(triangles, p);
 #else
     return detail::nearest_inline_if_few(
         triangles, p, [&] { return detail::closest_point_on_larger_mesh(triangles, p); });
@@ -101,7 +101,7 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 [[nodiscard]] BRINDLECOT_DETAIL_MESH_ALWAYS_INLINE std::optional<MeshHit> closest_point_on_mesh(
     const PreparedMesh& mesh, const Vector3& p) noexcept {
 #if BRINDLECOT_DETAIL_CALLER_FLOAT_FLAGS
-    return detail::compiled::closest_point_on_mesh(mesh, p);
+    return detail::compiled_closest_point_on_mesh(mesh, p);
 #else
     const std::span<const Triangle> few = detail::few_triangles_of(mesh);
     if (few.empty()) {

@@ -25,7 +25,7 @@ struct MeshHit {
     /// Exact comparison of the three fields.
     friend constexpr bool operator==(const MeshHit& g, const MeshHit& h) noexcept {
         return g.index == h.index && g.point == h.point &&
-               brindlecot::detail::equal_floats(g.distance_squared, h.distance_squared);
+               brindlecot::math::detail::equal_floats(g.distance_squared, h.distance_squared);
     }
 };
 

@@ -56,7 +56,7 @@ struct Quaternion {
 
     /// Exact comparison of the four floats (-0 equals +0, NaN equals nothing).
     friend constexpr bool operator==(const Quaternion& p, const Quaternion& q) noexcept {
-        using brindlecot::detail::equal_floats;
+        using brindlecot::math::detail::equal_floats;
         return equal_floats(p.w, q.w) && equal_floats(p.x, q.x) && equal_floats(p.y, q.y) &&
                equal_floats(p.z, q.z);
     }

@@ -60,8 +60,8 @@ struct Triangle {
 // the Voronoi region of p, from the six dot products d1..d6 and the three barycentric
 // determinants va, vb, vc.
 inline Vector3 Triangle::closest_point(const Vector3& p) const noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::closest_point(*this, p);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_closest_point(*this, p);
     }
     using detail::rounded_product;
     const Vector3 ab = b - a;
@@ -113,7 +113,7 @@ struct Plane {
 
     /// Exact comparison of the normal and the offset.
     friend constexpr bool operator==(const Plane& p, const Plane& q) noexcept {
-        return p.normal == q.normal && brindlecot::detail::equal_floats(p.d, q.d);
+        return p.normal == q.normal && brindlecot::math::detail::equal_floats(p.d, q.d);
     }
 };
 

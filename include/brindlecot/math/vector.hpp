@@ -26,7 +26,7 @@ struct Vector3 {
 
     /// Exact comparison of the three floats (-0 equals +0, NaN equals nothing).
     friend constexpr bool operator==(const Vector3& u, const Vector3& v) noexcept {
-        using brindlecot::detail::equal_floats;
+        using brindlecot::math::detail::equal_floats;
         return equal_floats(u.x, v.x) && equal_floats(u.y, v.y) && equal_floats(u.z, v.z);
     }
 };
@@ -34,8 +34,8 @@ struct Vector3 {
 /// Component-wise sum.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator+(const Vector3& u,
                                                                       const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::sum(u, v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_sum(u, v);
     }
     return {u.x + v.x, u.y + v.y, u.z + v.z};
 }
@@ -43,16 +43,16 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator+(const Vect
 /// Component-wise difference.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator-(const Vector3& u,
                                                                       const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::difference(u, v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_difference(u, v);
     }
     return {u.x - v.x, u.y - v.y, u.z - v.z};
 }
 
 /// Each component negated (its sign bit flipped: -(+0) is -0).
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator-(const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::negation(v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_negation(v);
     }
     return {-v.x, -v.y, -v.z};
 }
@@ -60,8 +60,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator-(const Vect
 /// Each component times s.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator*(const Vector3& v,
                                                                       float s) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::product(v, s);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_product(v, s);
     }
     using detail::rounded_product;
     return {rounded_product(v.x, s), rounded_product(v.y, s), rounded_product(v.z, s)};
@@ -76,8 +76,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator*(float s,
 /// Each component divided by s (a division each, not a product with 1 / s).
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 operator/(const Vector3& v,
                                                                       float s) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::quotient(v, s);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_quotient(v, s);
     }
     return {v.x / s, v.y / s, v.z / s};
 }
@@ -105,8 +105,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI constexpr Vector3& operator/=(Vector3& v, float s) n
 /// u.x * v.x + u.y * v.y + u.z * v.z, summed left to right.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr float dot(const Vector3& u,
                                                               const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::dot(u, v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_dot(u, v);
     }
     using detail::rounded_product;
     return rounded_product(u.x, v.x) + rounded_product(u.y, v.y) + rounded_product(u.z, v.z);
@@ -115,8 +115,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr float dot(const Vector3& u,
 /// The cross product (u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x).
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr Vector3 cross(const Vector3& u,
                                                                   const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::cross(u, v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_cross(u, v);
     }
     using detail::rounded_product;
     return {rounded_product(u.y, v.z) - rounded_product(u.z, v.y),
@@ -132,8 +132,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] constexpr float length_squared(
 
 /// The square root of length_squared(v), correctly rounded.
 BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] inline float length(const Vector3& v) noexcept {
-    if (brindlecot::detail::use_compiled_copy()) {
-        return detail::compiled::length(v);
+    if (brindlecot::math::detail::use_compiled_copy()) {
+        return detail::compiled_length(v);
     }
     return std::sqrt(length_squared(v));
 }

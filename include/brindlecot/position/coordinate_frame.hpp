@@ -28,7 +28,7 @@
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/position/coordinates_reader.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <iosfwd>
 #include <optional>
@@ -46,8 +46,8 @@ struct CoordinateFrame {
 
     /// Exact comparison of the origin and the scale, as GlobalXY compares.
     friend constexpr bool operator==(const CoordinateFrame& f, const CoordinateFrame& g) noexcept {
-        return f.origin == g.origin &&
-               brindlecot::detail::equal_floats(f.units_per_coordinate, g.units_per_coordinate);
+        return f.origin == g.origin && brindlecot::math::detail::equal_floats(
+                                           f.units_per_coordinate, g.units_per_coordinate);
     }
 };
 

@@ -21,7 +21,7 @@
 // -0.0 would write back as N or E, this writes back as the text read, at any precision.
 
 #include <brindlecot/detail/float_evaluation.hpp>
-#include <brindlecot/world_coordinates.hpp>
+#include <brindlecot/position/world_coordinates.hpp>
 
 #include <cstddef>
 #include <cstdint>
