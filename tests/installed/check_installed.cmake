@@ -48,6 +48,11 @@ elseif(MODE STREQUAL "pkg-config")
     brindlecot_run("${CXX_COMPILER}" -std=c++20 ${cxx_flags}
         "${SOURCE_DIR}/tests/installed/pkg_config_consumer.cpp" ${pc_flags} ${linker_flags}
         -o "${WORK_DIR}/pkg_config_consumer")
+    # A shared library is loaded from where the .pc file says it lies, as a consumer's own
+    # run path or loader configuration would name it.
+    execute_process(COMMAND "${PKG_CONFIG}" --variable=libdir brindlecot_common
+        OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(ENV{LD_LIBRARY_PATH} "${libdir}")
     brindlecot_run("${WORK_DIR}/pkg_config_consumer")
 else()
     message(FATAL_ERROR "unknown MODE ${MODE}")

@@ -6,6 +6,7 @@
 // of the same name gives under ordinary flags.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <cstdint>
 #include <type_traits>
@@ -21,21 +22,22 @@ struct WorldPosition;
 }  // namespace brindlecot::position
 
 namespace brindlecot::math::detail::compiled {
-[[nodiscard]] Vector3 sum(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 difference(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 negation(const Vector3& v) noexcept;
-[[nodiscard]] Vector3 product(const Vector3& v, float s) noexcept;
-[[nodiscard]] Vector3 quotient(const Vector3& v, float s) noexcept;
-[[nodiscard]] float dot(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 cross(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] float length(const Vector3& v) noexcept;
-[[nodiscard]] Vector3 closest_point(const Triangle& t, const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 sum(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 difference(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 negation(const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 product(const Vector3& v, float s) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 quotient(const Vector3& v, float s) noexcept;
+[[nodiscard]] BRINDLECOT_API float dot(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 cross(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API float length(const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 closest_point(const Triangle& t, const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail::compiled
 
 namespace brindlecot::position::detail::compiled {
-[[nodiscard]] std::uint16_t outdoor_cell(float x, float y) noexcept;
-[[nodiscard]] GlobalXY global_xy(const WorldPosition& p) noexcept;
-[[nodiscard]] WorldPosition rebucket_outdoor_landblock(const WorldPosition& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::uint16_t outdoor_cell(float x, float y) noexcept;
+[[nodiscard]] BRINDLECOT_API GlobalXY global_xy(const WorldPosition& p) noexcept;
+[[nodiscard]] BRINDLECOT_API WorldPosition
+rebucket_outdoor_landblock(const WorldPosition& p) noexcept;
 }  // namespace brindlecot::position::detail::compiled
 
 namespace brindlecot::detail {

@@ -6,6 +6,7 @@
 // every mesh when the including code's float semantics differ from the library's.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/math/triangle.hpp>
@@ -91,18 +92,18 @@ template <class Mesh, class Larger>
 }
 
 // The library's vector paths, for meshes of more than a few triangles (or none).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_larger_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
-                                                                  const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_larger_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept;
 
 }  // namespace brindlecot::math::detail
 
 namespace brindlecot::math::detail::compiled {
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(std::span<const Triangle> triangles,
-                                                           const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_mesh(const PreparedMesh& mesh,
-                                                           const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_mesh(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail::compiled

@@ -25,6 +25,7 @@
 // may land in the neighbouring cell or landblock.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/world_coordinates.hpp>
 
@@ -46,12 +47,12 @@ struct CoordinateFrame {
 
 /// The coordinates of a position in a frame: `Indoor` with the cell of an indoor
 /// identifier, otherwise `Outdoor` (the null identifier is measured as landblock 0, 0).
-[[nodiscard]] WorldCoordinates to_world_coordinates(const WorldPosition& position,
-                                                    const CoordinateFrame& frame) noexcept;
+[[nodiscard]] BRINDLECOT_API WorldCoordinates
+to_world_coordinates(const WorldPosition& position, const CoordinateFrame& frame) noexcept;
 
 /// The outdoor position at coordinates in a frame, with its landblock, cell and local
 /// coordinates settled and the identity rotation; none off the 256 x 256 landblocks.
-[[nodiscard]] std::optional<WorldPosition> to_world_position(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldPosition> to_world_position(
     const WorldCoordinates::Outdoor& coordinates, const CoordinateFrame& frame) noexcept;
 
 }  // namespace brindlecot::position
