@@ -48,7 +48,13 @@ endif()
 file(WRITE "${current}" "${description}")
 
 if(MODE STREQUAL "baseline")
-    file(COPY_FILE "${current}" "${BASELINE}")
+    # The licence line goes inside the root element: abidiff recognises the file by the
+    # element it starts with.
+    string(FIND "${description}" "\n" end_of_root)
+    math(EXPR rest "${end_of_root} + 1")
+    string(SUBSTRING "${description}" 0 ${rest} root)
+    string(SUBSTRING "${description}" ${rest} -1 body)
+    file(WRITE "${BASELINE}" "${root}<!-- SPDX-License-Identifier: MIT -->\n${body}")
     message(STATUS "wrote the ABI baseline ${BASELINE}")
     return()
 elseif(NOT MODE STREQUAL "check")
