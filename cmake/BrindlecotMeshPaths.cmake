@@ -11,10 +11,10 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND
     set(mesh_x86_paths ON)
 endif()
 if(mesh_x86_paths)
-    target_sources(brindlecot_common PRIVATE src/math/mesh_avx2.cpp src/math/mesh_avx512.cpp)
+    target_sources(brindlecot_common_objects PRIVATE src/math/mesh_avx2.cpp src/math/mesh_avx512.cpp)
     set_source_files_properties(src/math/mesh_avx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma")
     # AVX-512F brings FMA with it; the library's -ffp-contract=off keeps every product
     # of that file rounded on its own.
     set_source_files_properties(src/math/mesh_avx512.cpp PROPERTIES COMPILE_OPTIONS "-mavx512f")
-    target_compile_definitions(brindlecot_common PRIVATE BRINDLECOT_MESH_X86_PATHS=1)
+    target_compile_definitions(brindlecot_common_objects PRIVATE BRINDLECOT_MESH_X86_PATHS=1)
 endif()

@@ -3,6 +3,7 @@
 // Object identifiers: 32-bit values shown as "0x" and eight upper-case hex digits.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <compare>
 #include <cstddef>
@@ -31,7 +32,7 @@ struct Guid {
 
 /// Debug text: "0x" and eight upper-case hexadecimal digits, e.g. 0x0000002A, whatever
 /// the stream's width, fill and base.
-std::ostream& operator<<(std::ostream& os, Guid guid);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, Guid guid);
 
 /// Reads an identifier back from its text: "0x" or "0X" followed by one to eight
 /// hexadecimal digits in either case, and nothing else.

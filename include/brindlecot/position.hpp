@@ -10,6 +10,7 @@
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/landblock.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
+#include <brindlecot/export.hpp>
 #include <brindlecot/math/quaternion.hpp>
 #include <brindlecot/math/vector.hpp>
 #include <brindlecot/position/coordinates_reader.hpp>
@@ -47,7 +48,7 @@ struct GlobalXY {
 };
 
 /// Debug text such as `GlobalXY { x: 202, y: 404 }`, independent of the stream's state.
-std::ostream& operator<<(std::ostream& os, const GlobalXY& xy);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const GlobalXY& xy);
 
 /// A place in the world: a landblock identifier, coordinates local to that landblock,
 /// and an orientation.
@@ -136,11 +137,11 @@ struct WorldPosition {
     /// atan2(-dx, dy) from the math mode's arctangent. Due north is pi/2, east pi, south
     /// 3*pi/2, west 0, straight above or below pi/2. A NaN in x or y gives NaN; a NaN
     /// height only fails the same-place test, so the heading comes from dx, dy.
-    [[nodiscard]] float heading_to(const WorldPosition& other) const noexcept;
+    [[nodiscard]] BRINDLECOT_API float heading_to(const WorldPosition& other) const noexcept;
 
     /// The straight-line (three-dimensional) distance to `other`,
     /// sqrt(dx*dx + dy*dy + dz*dz) with the differences of `heading_to`.
-    [[nodiscard]] float distance_to(const WorldPosition& other) const noexcept;
+    [[nodiscard]] BRINDLECOT_API float distance_to(const WorldPosition& other) const noexcept;
 
     /// How many landblocks apart the two landblocks are: the larger of the differences
     /// of their column and of their row bytes.
@@ -164,7 +165,7 @@ struct WorldPosition {
 
 /// Debug text: `WorldPosition { landblock_id: 0xA9B40019, coords: Vector3 { ... },
 /// rotation: Quaternion { ... } }`, independent of the stream's state.
-std::ostream& operator<<(std::ostream& os, const WorldPosition& p);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const WorldPosition& p);
 
 }  // namespace brindlecot::position
 

@@ -59,6 +59,12 @@ elseif(MODE STREQUAL "pkg-config")
         brindlecot_run("${WORK_DIR}/${program}")
     endfunction()
 
+    # A shared library is loaded from where the .pc file says it lies, as a consumer's own
+    # run path or loader configuration would name it.
+    execute_process(COMMAND "${PKG_CONFIG}" --variable=libdir brindlecot_common
+        OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(ENV{LD_LIBRARY_PATH} "${libdir}")
+
     build_with_pkg_config(brindlecot_common pkg_config_consumer.cpp)
     if(WITH_FMT)
         build_with_pkg_config(brindlecot_common_fmt formatting_tests.cpp -DBRINDLECOT_WITH_FMT=1)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Script mode: installs BUILD_DIR into WORK_DIR/prefix and checks that the one version of
 # the project (VERSION, from its project() call) is what every installed file tells a
-# consumer: the CMake package's version file, <brindlecot/version.hpp> and the .pc file.
+# consumer: the CMake package's version file, <brindlecot/version.hpp>, the .pc file and
+# the SONAME of a shared library.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
 brindlecot_require_variables(BUILD_DIR WORK_DIR VERSION)
 
@@ -52,6 +53,16 @@ expect_one("*/pkgconfig/brindlecot_common.pc" "pkg-config file")
 file(STRINGS "${file}" pc_version REGEX "^Version: ")
 if(NOT pc_version STREQUAL "Version: ${VERSION}")
     string(APPEND errors "brindlecot_common.pc: ${pc_version}\n")
+endif()
+
+# A shared library on an ELF platform names its major version in its SONAME, the one
+# string of its dynamic string table that names the library itself.
+file(GLOB_RECURSE shared "${prefix}/*/libbrindlecot_common.so.*.*.*")
+if(shared)
+    file(STRINGS "${shared}" soname REGEX "^libbrindlecot_common\\.so(\\.[0-9]+)*$")
+    if(NOT soname STREQUAL "libbrindlecot_common.so.${major}")
+        string(APPEND errors "SONAME of ${shared}: ${soname}\n")
+    endif()
 endif()
 
 if(errors)

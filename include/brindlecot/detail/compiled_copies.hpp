@@ -7,6 +7,7 @@
 // inline operations on every compiler, tagged or not.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <cstdint>
 #include <type_traits>
@@ -32,21 +33,24 @@ struct WorldPosition;
 }  // namespace brindlecot::position
 
 namespace brindlecot::math::detail {
-[[nodiscard]] Vector3 compiled_sum(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 compiled_difference(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 compiled_negation(const Vector3& v) noexcept;
-[[nodiscard]] Vector3 compiled_product(const Vector3& v, float s) noexcept;
-[[nodiscard]] Vector3 compiled_quotient(const Vector3& v, float s) noexcept;
-[[nodiscard]] float compiled_dot(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] Vector3 compiled_cross(const Vector3& u, const Vector3& v) noexcept;
-[[nodiscard]] float compiled_length(const Vector3& v) noexcept;
-[[nodiscard]] Vector3 compiled_closest_point(const Triangle& t, const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_sum(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_difference(const Vector3& u,
+                                                         const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_negation(const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_product(const Vector3& v, float s) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_quotient(const Vector3& v, float s) noexcept;
+[[nodiscard]] BRINDLECOT_API float compiled_dot(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_cross(const Vector3& u, const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API float compiled_length(const Vector3& v) noexcept;
+[[nodiscard]] BRINDLECOT_API Vector3 compiled_closest_point(const Triangle& t,
+                                                            const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail
 
 namespace brindlecot::position::detail {
-[[nodiscard]] std::uint16_t compiled_outdoor_cell(float x, float y) noexcept;
-[[nodiscard]] GlobalXY compiled_global_xy(const WorldPosition& p) noexcept;
-[[nodiscard]] WorldPosition compiled_rebucket_outdoor_landblock(const WorldPosition& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::uint16_t compiled_outdoor_cell(float x, float y) noexcept;
+[[nodiscard]] BRINDLECOT_API GlobalXY compiled_global_xy(const WorldPosition& p) noexcept;
+[[nodiscard]] BRINDLECOT_API WorldPosition
+compiled_rebucket_outdoor_landblock(const WorldPosition& p) noexcept;
 }  // namespace brindlecot::position::detail
 
 namespace brindlecot::math::detail {

@@ -8,6 +8,7 @@
 // (few_triangles_of) only when there are few.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/math/triangle.hpp>
@@ -93,19 +94,20 @@ template <class Mesh, class Larger>
 }
 
 // The library's vector paths, for meshes of more than a few triangles (or none).
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_larger_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> closest_point_on_larger_mesh(const PreparedMesh& mesh,
-                                                                  const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> closest_point_on_larger_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept;
 
 // The triangles of a prepared mesh as given, when it has so few that the query runs
 // inline; otherwise none (an empty span), and the query goes to the library.
-[[nodiscard]] std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept;
+[[nodiscard]] BRINDLECOT_API std::span<const Triangle> few_triangles_of(
+    const PreparedMesh& mesh) noexcept;
 
 // The whole query, compiled with the library's flags: for callers whose float semantics
 // differ (float_evaluation.hpp).
-[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> compiled_closest_point_on_mesh(
     std::span<const Triangle> triangles, const Vector3& p) noexcept;
-[[nodiscard]] std::optional<MeshHit> compiled_closest_point_on_mesh(const PreparedMesh& mesh,
-                                                                    const Vector3& p) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<MeshHit> compiled_closest_point_on_mesh(
+    const PreparedMesh& mesh, const Vector3& p) noexcept;
 }  // namespace brindlecot::math::detail

@@ -4,6 +4,7 @@
 // numbers of coordinate text, and the doubles that JSON numbers are kept in.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace brindlecot::text::detail {
 // on either side ("72", "72.75", "0.000001"), and nothing else. Halves go to even, and
 // every digit counts however many there are. A value below half the smallest float reads
 // as +0; one that rounds past the largest float has none.
-[[nodiscard]] std::optional<float> read_decimal(std::string_view digits) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<float> read_decimal(std::string_view digits) noexcept;
 
 // The double that stands for a finite float in a JSON number: the double nearest to the
 // float's shortest digits, so that a printer of shortest double digits writes those
@@ -22,6 +23,6 @@ namespace brindlecot::text::detail {
 // double and the double to float gets the float back. A few floats have shortest digits
 // so close to the midpoint with a neighbour that the nearest double rounds to that
 // neighbour; they are kept as their exact value instead, which reads back just as well.
-[[nodiscard]] double json_double(float value) noexcept;
+[[nodiscard]] BRINDLECOT_API double json_double(float value) noexcept;
 
 }  // namespace brindlecot::text::detail

@@ -5,6 +5,7 @@
 // stream's state or the locale, and nothing allocates.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <array>
 #include <cstddef>
@@ -16,7 +17,7 @@ namespace brindlecot::text::detail {
 // with NaN written "NaN" and the infinities "inf" and "-inf".
 class ShortestFloat {
 public:
-    explicit ShortestFloat(float value) noexcept;
+    BRINDLECOT_API explicit ShortestFloat(float value) noexcept;
     [[nodiscard]] std::string_view view() const noexcept { return {chars_.data(), size_}; }
 
 private:
@@ -38,7 +39,7 @@ private:
 // gives the same text, only slower.
 class FixedFloat {
 public:
-    FixedFloat(float value, std::size_t decimals) noexcept;
+    BRINDLECOT_API FixedFloat(float value, std::size_t decimals) noexcept;
 
     // The most places `write` takes, and the room it needs for `decimals` of them: the
     // longest text (a sign, 39 integer digits, the point, the places) and never less than
@@ -49,7 +50,7 @@ public:
     }
     // The same text, for up to max_stored_decimals places, written straight to `out`,
     // which must have room(decimals) bytes; returns the end of the text.
-    static char* write(char* out, float value, std::size_t decimals) noexcept;
+    BRINDLECOT_API static char* write(char* out, float value, std::size_t decimals) noexcept;
 
     // The text up to the 149th decimal.
     [[nodiscard]] std::string_view stored() const noexcept { return {chars_.data(), size_}; }

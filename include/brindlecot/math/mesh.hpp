@@ -11,6 +11,7 @@
 
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/mesh_few_triangles.hpp>
+#include <brindlecot/export.hpp>
 
 #include <brindlecot/math/mesh_hit.hpp>
 #include <brindlecot/math/triangle.hpp>
@@ -49,8 +50,8 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 /// out.size() must equal triangles.size(): builds that check preconditions (without
 /// NDEBUG, or with _GLIBCXX_ASSERTIONS) abort with a message otherwise, and other builds
 /// write the common prefix only.
-void closest_points(std::span<const Triangle> triangles, const Vector3& p,
-                    std::span<Vector3> out) noexcept;
+BRINDLECOT_API void closest_points(std::span<const Triangle> triangles, const Vector3& p,
+                                   std::span<Vector3> out) noexcept;
 
 namespace detail {
 // What a prepared mesh holds and how the library reaches it: defined in the library
@@ -64,7 +65,7 @@ struct PreparedMeshAccess;
 /// The library keeps them in the layout its vector paths load fastest; the queries give
 /// the same results as on the triangles it was built from. A copy is a deep copy; a
 /// moved-from mesh is empty.
-class PreparedMesh {
+class BRINDLECOT_API PreparedMesh {
 public:
     /// An empty mesh.
     PreparedMesh() noexcept;
@@ -113,6 +114,7 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 }
 
 /// closest_points on a prepared mesh.
-void closest_points(const PreparedMesh& mesh, const Vector3& p, std::span<Vector3> out) noexcept;
+BRINDLECOT_API void closest_points(const PreparedMesh& mesh, const Vector3& p,
+                                   std::span<Vector3> out) noexcept;
 
 }  // namespace brindlecot::math

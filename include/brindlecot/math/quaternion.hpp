@@ -15,6 +15,7 @@
 #include <brindlecot/config.hpp>
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <bit>
 #include <iosfwd>
@@ -40,7 +41,7 @@ struct Quaternion {
     /// and cosine. When the cosine is negative both w and z are negated (the same
     /// rotation), so that one rotation has one form. Headings that differ by whole turns
     /// give the same rotation up to rounding.
-    [[nodiscard]] static Quaternion from_heading(float heading) noexcept;
+    [[nodiscard]] BRINDLECOT_API static Quaternion from_heading(float heading) noexcept;
 
     /// The heading this rotation faces, in [0, 2*pi): where it turns north (+y), seen from
     /// above.
@@ -52,7 +53,7 @@ struct Quaternion {
     /// identity and the all-zero quaternion read pi/2; NaN components give NaN. A rotation
     /// that turns north straight up or down has no compass direction, and what it reads
     /// then depends on rounding.
-    [[nodiscard]] float to_heading() const noexcept;
+    [[nodiscard]] BRINDLECOT_API float to_heading() const noexcept;
 
     /// Exact comparison of the four floats (-0 equals +0, NaN equals nothing).
     friend constexpr bool operator==(const Quaternion& p, const Quaternion& q) noexcept {
@@ -63,6 +64,6 @@ struct Quaternion {
 };
 
 /// Debug text such as `Quaternion { w: 1, x: 0, y: 0, z: 0 }`.
-std::ostream& operator<<(std::ostream& os, const Quaternion& q);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const Quaternion& q);
 
 }  // namespace brindlecot::math

@@ -6,6 +6,7 @@
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
+#include <brindlecot/export.hpp>
 #include <brindlecot/math/vector.hpp>
 
 #include <iosfwd>
@@ -42,7 +43,7 @@ struct Triangle {
     /// wall, collinear or coincident vertices) contains exactly the points of the segment
     /// or the single point it covers seen from above. NaN contains nothing and is
     /// contained by nothing.
-    [[nodiscard]] bool contains_xy(float x, float y) const noexcept;
+    [[nodiscard]] BRINDLECOT_API bool contains_xy(float x, float y) const noexcept;
 
     /// The height above (x, y) of the triangle's plane; none for a degenerate triangle or
     /// a wall.
@@ -50,7 +51,7 @@ struct Triangle {
     /// Measured from vertex a, so that it stays precise far from the origin; (x, y) may
     /// lie outside the triangle. A wall is a plane whose unit normal has a z component of
     /// at most 1e-6 in magnitude.
-    [[nodiscard]] std::optional<float> z_at_xy(float x, float y) const noexcept;
+    [[nodiscard]] BRINDLECOT_API std::optional<float> z_at_xy(float x, float y) const noexcept;
 
     /// Exact comparison of the three vertices.
     friend constexpr bool operator==(const Triangle&, const Triangle&) = default;
@@ -125,11 +126,12 @@ struct Plane {
 /// height below about a millionth of that edge, at any scale. Coincident and collinear
 /// vertices are degenerate, and so is any NaN vertex. Vertices must lie within about 1e9
 /// of each other (the squared doubled area has to stay finite).
-[[nodiscard]] std::optional<Plane> plane_from_triangle(const Triangle& triangle) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<Plane> plane_from_triangle(
+    const Triangle& triangle) noexcept;
 
 /// Debug text `Triangle { a: Vector3 { ... }, b: ..., c: ... }`.
-std::ostream& operator<<(std::ostream& os, const Triangle& t);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const Triangle& t);
 /// Debug text `Plane { normal: Vector3 { ... }, d: 0 }`.
-std::ostream& operator<<(std::ostream& os, const Plane& plane);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const Plane& plane);
 
 }  // namespace brindlecot::math

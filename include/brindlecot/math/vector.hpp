@@ -12,6 +12,7 @@
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/rounded_product.hpp>
+#include <brindlecot/export.hpp>
 
 #include <cmath>
 #include <iosfwd>
@@ -139,6 +140,6 @@ BRINDLECOT_DETAIL_FLOAT_ABI [[nodiscard]] inline float length(const Vector3& v) 
 }
 
 /// Debug text such as `Vector3 { x: 1.5, y: -2, z: 0 }`, independent of the stream's state.
-std::ostream& operator<<(std::ostream& os, const Vector3& v);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 }  // namespace brindlecot::math

@@ -26,6 +26,7 @@
 
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 #include <brindlecot/position.hpp>
 #include <brindlecot/position/coordinates_reader.hpp>
 #include <brindlecot/position/world_coordinates.hpp>
@@ -57,12 +58,12 @@ std::ostream& operator<<(std::ostream& os, const CoordinateFrame& frame);
 
 /// The coordinates of a position in a frame: `Indoor` with the cell of an indoor
 /// identifier, otherwise `Outdoor` (the null identifier is measured as landblock 0, 0).
-[[nodiscard]] WorldCoordinates to_world_coordinates(const WorldPosition& position,
-                                                    const CoordinateFrame& frame) noexcept;
+[[nodiscard]] BRINDLECOT_API WorldCoordinates
+to_world_coordinates(const WorldPosition& position, const CoordinateFrame& frame) noexcept;
 
 /// The outdoor position at coordinates in a frame, with its landblock, cell and local
 /// coordinates settled and the identity rotation; none off the 256 x 256 landblocks.
-[[nodiscard]] std::optional<WorldPosition> to_world_position(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldPosition> to_world_position(
     const WorldCoordinates::Outdoor& coordinates, const CoordinateFrame& frame) noexcept;
 
 /// The same for coordinates of either kind: none for `Indoor`, whose cell alone names no

@@ -21,6 +21,7 @@
 // -0.0 would write back as N or E, this writes back as the text read, at any precision.
 
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 #include <brindlecot/position/world_coordinates.hpp>
 
 #include <cstddef>
@@ -65,7 +66,7 @@ struct CoordinatesTextError {
     CoordinatesTextFault fault = CoordinatesTextFault::expected_coordinates;
 
     /// The fault in a few English words, such as "expected N or S", for an error reply.
-    [[nodiscard]] std::string_view message() const noexcept;
+    [[nodiscard]] BRINDLECOT_API std::string_view message() const noexcept;
 
     /// Same offset and fault.
     friend constexpr bool operator==(const CoordinatesTextError&,
@@ -73,11 +74,11 @@ struct CoordinatesTextError {
 };
 
 /// The coordinates a text names (see the top of this header); none if it names none.
-[[nodiscard]] std::optional<WorldCoordinates> parse_world_coordinates(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldCoordinates> parse_world_coordinates(
     std::string_view text) noexcept;
 
 /// The same, and on refusal `error` says where and why; it is left alone on success.
-[[nodiscard]] std::optional<WorldCoordinates> parse_world_coordinates(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldCoordinates> parse_world_coordinates(
     std::string_view text, CoordinatesTextError& error) noexcept;
 
 }  // namespace brindlecot::position

@@ -24,6 +24,7 @@
 
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -70,10 +71,10 @@ struct WorldCoordinates {
     std::variant<Indoor, Outdoor> value;  ///< Which of the two, and its numbers.
 
     /// The text with `precision` decimals for north and east.
-    [[nodiscard]] std::string to_string_with_precision(std::size_t precision) const;
+    [[nodiscard]] BRINDLECOT_API std::string to_string_with_precision(std::size_t precision) const;
 
     /// The ordinary text: precision 1.
-    [[nodiscard]] std::string to_string() const;
+    [[nodiscard]] BRINDLECOT_API std::string to_string() const;
 
     /// Exact comparison of the alternative and its fields.
     friend bool operator==(const WorldCoordinates&, const WorldCoordinates&) = default;
@@ -81,10 +82,10 @@ struct WorldCoordinates {
 
 /// Writes `to_string()` unformatted: the stream's width, fill, precision, flags and
 /// locale do not apply.
-std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const WorldCoordinates& coordinates);
 /// Writes the ordinary text of the indoor cell, `Indoors [01AD]`, as WorldCoordinates does.
-std::ostream& operator<<(std::ostream& os, const IndoorCoordinates& indoor);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const IndoorCoordinates& indoor);
 /// Writes the ordinary text of the outdoor coordinates, as WorldCoordinates does.
-std::ostream& operator<<(std::ostream& os, const OutdoorCoordinates& outdoor);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const OutdoorCoordinates& outdoor);
 
 }  // namespace brindlecot::position
