@@ -89,13 +89,13 @@ public:
     /// Triangle i as it was given; i must be below size().
     [[nodiscard]] Triangle operator[](std::size_t i) const noexcept;
 
-    /// The same triangles in the same order, compared as Triangle compares them.
-    friend bool operator==(const PreparedMesh& m, const PreparedMesh& n) noexcept;
-
 private:
     friend struct detail::PreparedMeshAccess;
     std::unique_ptr<detail::PreparedMeshStorage> storage_;  // null when empty
 };
+
+/// The same triangles in the same order, compared as Triangle compares them.
+[[nodiscard]] BRINDLECOT_API bool operator==(const PreparedMesh& m, const PreparedMesh& n) noexcept;
 
 /// closest_point_on_mesh on a prepared mesh.
 BRINDLECOT_DETAIL_FLOAT_ABI

@@ -5,6 +5,7 @@
 
 #include <brindlecot/detail/float_equality.hpp>
 #include <brindlecot/detail/float_evaluation.hpp>
+#include <brindlecot/export.hpp>
 
 #include <brindlecot/math/vector.hpp>
 
@@ -30,6 +31,6 @@ struct MeshHit {
 };
 
 /// Debug text such as `MeshHit { index: 3, point: Vector3 { ... }, distance_squared: 2.25 }`.
-std::ostream& operator<<(std::ostream& os, const MeshHit& hit);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const MeshHit& hit);
 
 }  // namespace brindlecot::math

@@ -54,7 +54,7 @@ struct CoordinateFrame {
 
 /// Debug text such as `CoordinateFrame { origin: GlobalXY { x: 24576, y: 24576 },
 /// units_per_coordinate: 10 }`, independent of the stream's state.
-std::ostream& operator<<(std::ostream& os, const CoordinateFrame& frame);
+BRINDLECOT_API std::ostream& operator<<(std::ostream& os, const CoordinateFrame& frame);
 
 /// The coordinates of a position in a frame: `Indoor` with the cell of an indoor
 /// identifier, otherwise `Outdoor` (the null identifier is measured as landblock 0, 0).
@@ -68,8 +68,8 @@ to_world_coordinates(const WorldPosition& position, const CoordinateFrame& frame
 
 /// The same for coordinates of either kind: none for `Indoor`, whose cell alone names no
 /// landblock.
-[[nodiscard]] std::optional<WorldPosition> to_world_position(const WorldCoordinates& coordinates,
-                                                             const CoordinateFrame& frame) noexcept;
+[[nodiscard]] BRINDLECOT_API std::optional<WorldPosition> to_world_position(
+    const WorldCoordinates& coordinates, const CoordinateFrame& frame) noexcept;
 
 /// The outdoor position a coordinate text names in a frame: parse_world_coordinates, then
 /// to_world_position. None for text that does not read, for indoor text and for
@@ -79,13 +79,13 @@ to_world_coordinates(const WorldPosition& position, const CoordinateFrame& frame
 /// position::parse_world_position("999.9N, 795.6E, 94.0Z", frame);  // in 0xA9B40019
 /// position::parse_world_position("Indoors [01AD]", frame);         // none
 /// @endcode
-[[nodiscard]] std::optional<WorldPosition> parse_world_position(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldPosition> parse_world_position(
     std::string_view text, const CoordinateFrame& frame) noexcept;
 
 /// The same, and on refusal `error` says where and why: a fault of the text as
 /// parse_world_coordinates gives it, `indoor_coordinates` or `off_the_world`. It is left
 /// alone on success.
-[[nodiscard]] std::optional<WorldPosition> parse_world_position(
+[[nodiscard]] BRINDLECOT_API std::optional<WorldPosition> parse_world_position(
     std::string_view text, const CoordinateFrame& frame, CoordinatesTextError& error) noexcept;
 
 }  // namespace brindlecot::position
