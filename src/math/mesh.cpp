@@ -3,8 +3,8 @@
 // on every CPU (see mesh_paths.hpp).
 
 #include "math/mesh_paths.hpp"
-#include "math/prepared_mesh.hpp"
 #include "math/preconditions.hpp"
+#include "math/prepared_mesh.hpp"
 
 #include <algorithm>
 #include <array>

@@ -397,8 +397,7 @@ BRINDLECOT_CHECK(the_public_queries_answer_as_the_chosen_path) {
     BC_ASSERT(hit.has_value() && hit == scalar_loop(mesh, p));
     // Every length from none through the few triangles queried inline to the vector
     // paths, on the triangles and on their prepared form.
-    for (std::size_t size = 0; size <= 2 * detail::max_lanes + 1 && size <= mesh.size();
-         ++size) {
+    for (std::size_t size = 0; size <= 2 * detail::max_lanes + 1 && size <= mesh.size(); ++size) {
         const std::vector<Triangle> prefix(mesh.begin(),
                                            mesh.begin() + static_cast<std::ptrdiff_t>(size));
         const Expected expected(prefix, p);
