@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Triangles: the closest point, the plane, containment and height seen from above.
+// Triangles: the closest point, the plane, containment and height seen from above, and
+// where a segment meets one.
 
 #include <brindlecot/detail/compiled_copies.hpp>
 #include <brindlecot/detail/float_equality.hpp>
@@ -52,6 +53,21 @@ struct Triangle {
     /// lie outside the triangle. A wall is a plane whose unit normal has a z component of
     /// at most 1e-6 in magnitude.
     [[nodiscard]] BRINDLECOT_API std::optional<float> z_at_xy(float x, float y) const noexcept;
+
+    /// Where the segment from `from` to `to` meets the solid triangle: t in [0, 1], the
+    /// point being from + (to - from) * t; none when it misses.
+    ///
+    /// Both faces count, and so do edges and vertices. The test is watertight: a segment
+    /// through an edge or a vertex that triangles share, with the shared vertices equal to
+    /// the bit, meets at least one of them, whatever the rounding. A segment lying in the
+    /// triangle's plane meets nothing (it has no single t), nor does a degenerate
+    /// triangle. So do a segment of zero length, NaN or infinite coordinates, and
+    /// coordinates so large or so far apart that the arithmetic overflows (a segment
+    /// shorter than about 3e-39 along its longest axis among them). t is never -0. Each
+    /// product and sum is rounded on its own, with no epsilon: the result is fixed to the
+    /// bit.
+    [[nodiscard]] BRINDLECOT_API std::optional<float> segment_hit(const Vector3& from,
+                                                                  const Vector3& to) const noexcept;
 
     /// Exact comparison of the three vertices.
     friend constexpr bool operator==(const Triangle&, const Triangle&) = default;
