@@ -56,8 +56,8 @@ float edge_function(const Sheared& p, const Sheared& q) noexcept {
 // Woop, Benthin and Wald, "Watertight Ray/Triangle Intersection", Journal of Computer
 // Graphics Techniques 2(1), 2013: the vertices are moved to the segment's start and
 // sheared so that the segment becomes the +z axis; then whether it meets the triangle is
-// which side of each edge the origin lies in the xy plane. Those sides are computed from
-// the sheared vertices alone, each edge once for both triangles that share it, so a
+// which side of each edge the origin lies in the xy plane. Each edge's side is computed
+// from its two sheared vertices alone, the same in both triangles that share it, so a
 // segment through a shared edge or vertex cannot slip between them. Unlike the paper,
 // only an edge function that is exactly zero is recomputed in double, which keeps each
 // edge's value a function of that edge alone.

@@ -59,11 +59,14 @@ struct Triangle {
     ///
     /// Both faces count, and so do edges and vertices. The test is watertight: a segment
     /// through an edge or a vertex that triangles share, with the shared vertices equal to
-    /// the bit, meets at least one of them, whatever the rounding. A segment lying in the
-    /// triangle's plane meets nothing (it has no single t), nor does a degenerate
-    /// triangle. So do a segment of zero length, NaN or infinite coordinates, and
-    /// coordinates so large or so far apart that the arithmetic overflows (a segment
-    /// shorter than about 3e-39 along its longest axis among them). t is never -0. Each
+    /// the bit, meets at least one of them, whatever the rounding. A segment along which
+    /// the triangle shows no area meets nothing: one in the triangle's plane (it has no
+    /// single t), or one through a triangle of coincident or collinear vertices. (Where
+    /// rounding the vertices into the segment's frame leaves a sliver of area, a segment
+    /// all but in the plane can still meet the triangle, at a t as good as that rounding.)
+    /// Nothing is met either by a segment of zero length, by NaN or infinite coordinates,
+    /// or where the arithmetic overflows: coordinates too large or too far apart, or a
+    /// segment shorter than about 3e-39 along its longest axis. t is never -0. Each
     /// product and sum is rounded on its own, with no epsilon: the result is fixed to the
     /// bit.
     [[nodiscard]] BRINDLECOT_API std::optional<float> segment_hit(const Vector3& from,
