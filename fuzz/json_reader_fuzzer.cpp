@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(j, math::Triangle{v, v, v});
     check(j, math::Plane{v, 4.0f});
     check(j, math::MeshHit{5, v, 6.0f});
+    check(j, math::SurfaceHit{5, 6.0f});
+    check(j, math::SegmentHit{5, 0.5f, v});
     check(j, position::GlobalXY{7.0f, 8.0f});
     check(j, position::WorldPosition{0x01020304, v, {}});
     check(j, WorldCoordinates{WorldCoordinates::Indoor{0x1234}});

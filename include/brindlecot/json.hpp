@@ -10,6 +10,8 @@
 //   Triangle         {"a": Vector3, "b": Vector3, "c": Vector3}
 //   Plane            {"normal": Vector3, "d": 0.0}
 //   MeshHit          {"index": 3, "point": Vector3, "distance_squared": 2.25}
+//   SurfaceHit       {"index": 3, "z": 1.5}
+//   SegmentHit       {"index": 3, "t": 0.5, "point": Vector3}
 //   GlobalXY         {"x": 32532.0, "y": 34767.0}
 //   WorldPosition    {"landblock_id": 2847146009, "coords": Vector3, "rotation": Quaternion}
 //   WorldCoordinates {"indoor": {"cell": 429}} or

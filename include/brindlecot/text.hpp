@@ -53,7 +53,8 @@ struct StringSink {
 /// Floats show the shortest digits that read back to the same value, a 32-bit
 /// identifier (landblock_id) "0x" and eight upper-case hexadecimal digits, an index its
 /// decimal digits, and a field of a value type its own text. Serves Vector3, Quaternion,
-/// Triangle, Plane, MeshHit, GlobalXY, WorldPosition and CoordinateFrame.
+/// Triangle, Plane, MeshHit, SurfaceHit, SegmentHit, GlobalXY, WorldPosition and
+/// CoordinateFrame.
 template <TextSink Sink, class T>
 requires brindlecot::text::detail::HasFields<T>
 void write_text(Sink& sink, const T& value) {

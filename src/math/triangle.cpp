@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <brindlecot/math/triangle.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace brindlecot::math {
 namespace {
@@ -21,7 +24,104 @@ constexpr float degenerate_area_ratio = 1e-6f;
 // A unit normal with a smaller vertical component belongs to a wall.
 constexpr float wall_normal_z = 1e-6f;
 
+// A vertex moved to the segment's start and sheared so that the segment runs along +z:
+// x and y across it, z along it (not yet scaled by 1 / d[kz]).
+struct Sheared {
+    float x;
+    float y;
+    float z;
+};
+
+std::array<float, 3> components(const Vector3& v) noexcept {
+    return {v.x, v.y, v.z};
+}
+
+// Twice the signed area of (origin, p, q) in the sheared plane, p.x * q.y - p.y * q.x:
+// which side of the edge p -> q the segment passes. Where the float products cancel
+// exactly, the sign is decided from the exact products, which double holds, rounded once
+// to float. Each edge's value depends on its two vertices alone, and the neighbour that
+// shares the edge, taking it the other way, gets its exact negation: the two never
+// disagree about which side the segment passes.
+float edge_function(const Sheared& p, const Sheared& q) noexcept {
+    const float e = p.x * q.y - p.y * q.x;
+    if (e != 0.0f) {
+        return e;
+    }
+    return static_cast<float>(static_cast<double>(p.x) * static_cast<double>(q.y) -
+                              static_cast<double>(p.y) * static_cast<double>(q.x));
+}
+
 }  // namespace
+
+// Woop, Benthin and Wald, "Watertight Ray/Triangle Intersection", Journal of Computer
+// Graphics Techniques 2(1), 2013: the vertices are moved to the segment's start and
+// sheared so that the segment becomes the +z axis; then whether it meets the triangle is
+// which side of each edge the origin lies in the xy plane. Each edge's side is computed
+// from its two sheared vertices alone, the same in both triangles that share it, so a
+// segment through a shared edge or vertex cannot slip between them. Unlike the paper,
+// only an edge function that is exactly zero is recomputed in double, which keeps each
+// edge's value a function of that edge alone.
+std::optional<float> Triangle::segment_hit(const Vector3& from, const Vector3& to) const noexcept {
+    const Vector3 d = to - from;
+    if (!(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z))) {
+        return std::nullopt;
+    }
+    const std::array<float, 3> dir = components(d);
+    // The dominant axis becomes z (the lowest on ties); x and y follow it cyclically,
+    // swapped when the segment runs down that axis, so that the winding is kept.
+    std::size_t kz = 0;
+    if (std::fabs(dir[1]) > std::fabs(dir[kz])) {
+        kz = 1;
+    }
+    if (std::fabs(dir[2]) > std::fabs(dir[kz])) {
+        kz = 2;
+    }
+    if (dir[kz] == 0.0f) {
+        return std::nullopt;
+    }
+    std::size_t kx = (kz + 1) % 3;
+    std::size_t ky = (kx + 1) % 3;
+    if (dir[kz] < 0.0f) {
+        std::swap(kx, ky);
+    }
+    const float sx = dir[kx] / dir[kz];
+    const float sy = dir[ky] / dir[kz];
+    const float sz = 1.0f / dir[kz];
+
+    const auto shear = [&](const Vector3& vertex) {
+        const std::array<float, 3> v = components(vertex - from);
+        return Sheared{v[kx] - sx * v[kz], v[ky] - sy * v[kz], v[kz]};
+    };
+    const Sheared sa = shear(a);
+    const Sheared sb = shear(b);
+    const Sheared sc = shear(c);
+
+    const float u = edge_function(sc, sb);
+    const float v = edge_function(sa, sc);
+    const float w = edge_function(sb, sa);
+    // Inside when on the same side of all three edges, either face (NaN is on no side).
+    const bool inside =
+        (u >= 0.0f && v >= 0.0f && w >= 0.0f) || (u <= 0.0f && v <= 0.0f && w <= 0.0f);
+    if (!inside) {
+        return std::nullopt;
+    }
+    // Zero: the segment lies in the triangle's plane, or the triangle has no area.
+    const float det = u + v + w;
+    if (det == 0.0f) {
+        return std::nullopt;
+    }
+    // The barycentric blend of the scaled z: t times det.
+    const float t_det = u * (sz * sa.z) + v * (sz * sb.z) + w * (sz * sc.z);
+    if (!(std::isfinite(det) && std::isfinite(t_det))) {
+        return std::nullopt;
+    }
+    // + 0 makes a -0 from the division +0.
+    const float t = t_det / det + 0.0f;
+    if (!(t >= 0.0f && t <= 1.0f)) {
+        return std::nullopt;
+    }
+    return t;
+}
 
 bool Triangle::contains_xy(float x, float y) const noexcept {
     const float e_ab = edge_side(a, b, x, y);

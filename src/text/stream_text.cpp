@@ -52,6 +52,14 @@ std::ostream& operator<<(std::ostream& os, const MeshHit& hit) {
     return text::write_to_stream(os, hit);
 }
 
+std::ostream& operator<<(std::ostream& os, const SurfaceHit& hit) {
+    return text::write_to_stream(os, hit);
+}
+
+std::ostream& operator<<(std::ostream& os, const SegmentHit& hit) {
+    return text::write_to_stream(os, hit);
+}
+
 }  // namespace math
 
 namespace position {

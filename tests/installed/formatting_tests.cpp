@@ -157,6 +157,8 @@ int main() {
     check_value("OutdoorCoordinates", position::OutdoorCoordinates{-33.55f, 72.75f, -0.0f});
     check_value("CoordinateFrame", position::CoordinateFrame{{24576.0f, 24576.0f}, 10.0f});
     check_value("MeshHit", math::MeshHit{3, {1.0f, nan, -0.0f}, 2.25f});
+    check_value("SurfaceHit", math::SurfaceHit{3, -0.0f});
+    check_value("SegmentHit", math::SegmentHit{3, 0.5f, {1.0f, nan, -0.0f}});
     check_value("Guid", guid::Guid{42});
     check_rejected_options();
 

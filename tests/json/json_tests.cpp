@@ -66,6 +66,9 @@ BRINDLECOT_CHECK(shape_of_every_type) {
                  R"({"normal":{"x":0.0,"y":0.0,"z":1.0},"d":-0.0})");
     expect_shape(math::MeshHit{3, v, 2.25f},
                  R"({"index":3,"point":{"x":1.5,"y":-2.0,"z":0.0},"distance_squared":2.25})");
+    expect_shape(math::SurfaceHit{3, -0.0f}, R"({"index":3,"z":-0.0})");
+    expect_shape(math::SegmentHit{3, 0.5f, v},
+                 R"({"index":3,"t":0.5,"point":{"x":1.5,"y":-2.0,"z":0.0}})");
     expect_shape(position::GlobalXY{32532.0f, 34767.0f}, R"({"x":32532.0,"y":34767.0})");
     expect_shape(position::WorldPosition{0xA9B40019, {84.0f, 15.0f, 94.0f}, {}},
                  R"({"landblock_id":2847146009,"coords":{"x":84.0,"y":15.0,"z":94.0},)"
@@ -225,6 +228,28 @@ BRINDLECOT_CHECK(mesh_hit_round_trips) {
         [](const auto& a, const auto& b) {
             return a.index == b.index && same(a.point, b.point) &&
                    same(a.distance_squared, b.distance_squared);
+        });
+}
+
+BRINDLECOT_CHECK(surface_hit_round_trips) {
+    expect_round_trips<math::SurfaceHit>(
+        13,
+        [](std::mt19937& r) {
+            const std::size_t index = std::size_t{r()} << 32 | std::size_t{r()};
+            return math::SurfaceHit{index, any_float(r)};
+        },
+        [](const auto& a, const auto& b) { return a.index == b.index && same(a.z, b.z); });
+}
+
+BRINDLECOT_CHECK(segment_hit_round_trips) {
+    expect_round_trips<math::SegmentHit>(
+        14,
+        [](std::mt19937& r) {
+            const std::size_t index = std::size_t{r()} << 32 | std::size_t{r()};
+            return math::SegmentHit{index, any_float(r), any_vector(r)};
+        },
+        [](const auto& a, const auto& b) {
+            return a.index == b.index && same(a.t, b.t) && same(a.point, b.point);
         });
 }
 
@@ -505,6 +530,8 @@ BRINDLECOT_CHECK(floats_read_up_to_the_largest_and_down_to_the_smallest) {
     expect_float_bounds("Triangle", math::Triangle{});
     expect_float_bounds("Plane", math::Plane{});
     expect_float_bounds("MeshHit", math::MeshHit{});
+    expect_float_bounds("SurfaceHit", math::SurfaceHit{});
+    expect_float_bounds("SegmentHit", math::SegmentHit{});
     expect_float_bounds("GlobalXY", position::GlobalXY{});
     expect_float_bounds("WorldPosition", position::WorldPosition{});
     expect_float_bounds("WorldCoordinates", WorldCoordinates{Outdoor{}});
@@ -548,6 +575,8 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("json::", triangle_round_trips),
     BRINDLECOT_CHECK_ROW("json::", plane_round_trips),
     BRINDLECOT_CHECK_ROW("json::", mesh_hit_round_trips),
+    BRINDLECOT_CHECK_ROW("json::", surface_hit_round_trips),
+    BRINDLECOT_CHECK_ROW("json::", segment_hit_round_trips),
     BRINDLECOT_CHECK_ROW("json::", global_xy_round_trips),
     BRINDLECOT_CHECK_ROW("json::", world_position_round_trips),
     BRINDLECOT_CHECK_ROW("json::", world_coordinates_round_trip),

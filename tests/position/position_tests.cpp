@@ -175,7 +175,7 @@ struct Inserter {
     void (*write)(std::ostream& os);
 };
 
-const std::array<Inserter, 12> inserters{{
+const std::array<Inserter, 14> inserters{{
     {"Vector3",
      [](std::ostream& os) {
          os << math::Vector3{1.5f, -2.0f, 0.0f};
@@ -209,6 +209,14 @@ const std::array<Inserter, 12> inserters{{
      [](std::ostream& os) {
          os << math::MeshHit{7, {1.0f, 2.0f, 3.0f}, 4.0f};
      }},
+    {"SurfaceHit",
+     [](std::ostream& os) {
+         os << math::SurfaceHit{7, 1.0f};
+     }},
+    {"SegmentHit",
+     [](std::ostream& os) {
+         os << math::SegmentHit{7, 0.5f, {1.0f, 2.0f, 3.0f}};
+     }},
 }};
 
 // The texts of the value types that gained one with the field tables, and those of the
@@ -228,6 +236,11 @@ BRINDLECOT_CHECK(every_value_type_has_a_debug_text) {
                      ", point: Vector3 { x: 1.5, y: NaN, z: -inf }, distance_squared: 2.25 }");
     BC_ASSERT_EQ(text(math::MeshHit{}), std::string("MeshHit { index: 0, point: Vector3 { x: 0, y: "
                                                     "0, z: 0 }, distance_squared: 0 }"));
+    BC_ASSERT_EQ(text(math::SurfaceHit{last, -0.0f}),
+                 "SurfaceHit { index: " + std::to_string(last) + ", z: -0 }");
+    BC_ASSERT_EQ(text(math::SegmentHit{3, 0.25f, {1.5f, nan, -inf}}),
+                 std::string("SegmentHit { index: 3, t: 0.25, point: Vector3 { x: 1.5, y: NaN, "
+                             "z: -inf } }"));
     BC_ASSERT_EQ(text(IndoorCoordinates{0x01AD}), std::string("Indoors [01AD]"));
     const OutdoorCoordinates outdoor{-33.55f, 72.75f, 0.0f};
     BC_ASSERT_EQ(text(outdoor), WorldCoordinates{outdoor}.to_string());

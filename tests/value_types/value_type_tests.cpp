@@ -35,6 +35,8 @@ static_assert(plain_value_type<math::Quaternion, 16>);
 static_assert(plain_value_type<math::Triangle, 36>);
 static_assert(plain_value_type<math::Plane, 16>);
 static_assert(plain_value_type<math::MeshHit, sizeof(std::size_t) + 16>);
+static_assert(plain_value_type<math::SurfaceHit, 2 * sizeof(std::size_t)>);
+static_assert(plain_value_type<math::SegmentHit, sizeof(std::size_t) + 16>);
 static_assert(plain_value_type<position::GlobalXY, 8>);
 static_assert(plain_value_type<position::CoordinateFrame, 12>);
 static_assert(plain_value_type<position::WorldPosition, 32>);
@@ -48,11 +50,11 @@ static_assert(std::regular<math::PreparedMesh>);
 // Every value type has a text (write_text, and with it operator<< and the formatters).
 template <class... T>
 constexpr bool all_have_text = (text::HasText<T> && ...);
-static_assert(
-    all_have_text<math::Vector3, math::Quaternion, math::Triangle, math::Plane, math::MeshHit,
-                  position::GlobalXY, position::WorldPosition, position::CoordinateFrame,
-                  position::WorldCoordinates, position::WorldCoordinates::Indoor,
-                  position::WorldCoordinates::Outdoor, guid::Guid>);
+static_assert(all_have_text<math::Vector3, math::Quaternion, math::Triangle, math::Plane,
+                            math::MeshHit, math::SurfaceHit, math::SegmentHit, position::GlobalXY,
+                            position::WorldPosition, position::CoordinateFrame,
+                            position::WorldCoordinates, position::WorldCoordinates::Indoor,
+                            position::WorldCoordinates::Outdoor, guid::Guid>);
 
 // What a default-constructed value holds.
 BRINDLECOT_CHECK(default_values) {
@@ -128,6 +130,15 @@ math::MeshHit mesh_hit_with_float(std::size_t k, float value) {
     }
     return {7, {}, value};
 }
+math::SurfaceHit surface_hit_with_float(std::size_t, float value) {
+    return {7, value};
+}
+math::SegmentHit segment_hit_with_float(std::size_t k, float value) {
+    if (k == 0) {
+        return {7, value, {}};
+    }
+    return {7, 0.0f, with_float<math::Vector3>(k - 1, value)};
+}
 position::WorldPosition world_position_with_float(std::size_t k, float value) {
     if (k < 3) {
         return {0xA9B40019u, with_float<math::Vector3>(k, value), {}};
@@ -162,6 +173,8 @@ const std::array float_types{
     FloatType{"Triangle", 9, compared<math::Triangle, with_float<math::Triangle>>},
     FloatType{"Plane", 4, compared<math::Plane, with_float<math::Plane>>},
     FloatType{"MeshHit", 4, compared<math::MeshHit, mesh_hit_with_float>},
+    FloatType{"SurfaceHit", 1, compared<math::SurfaceHit, surface_hit_with_float>},
+    FloatType{"SegmentHit", 4, compared<math::SegmentHit, segment_hit_with_float>},
     FloatType{"PreparedMesh", 9, compared<math::PreparedMesh, prepared_mesh_with_float>},
     FloatType{"GlobalXY", 2, compared<position::GlobalXY, with_float<position::GlobalXY>>},
     FloatType{"WorldPosition", 7, compared<position::WorldPosition, world_position_with_float>},

@@ -73,6 +73,21 @@ struct Fields<math::MeshHit> {
 };
 
 template <>
+struct Fields<math::SurfaceHit> {
+    static constexpr std::string_view name = "SurfaceHit";
+    static constexpr std::tuple fields{Field{"index", &math::SurfaceHit::index},
+                                       Field{"z", &math::SurfaceHit::z}};
+};
+
+template <>
+struct Fields<math::SegmentHit> {
+    static constexpr std::string_view name = "SegmentHit";
+    static constexpr std::tuple fields{Field{"index", &math::SegmentHit::index},
+                                       Field{"t", &math::SegmentHit::t},
+                                       Field{"point", &math::SegmentHit::point}};
+};
+
+template <>
 struct Fields<position::GlobalXY> {
     static constexpr std::string_view name = "GlobalXY";
     static constexpr std::tuple fields{Field{"x", &position::GlobalXY::x},

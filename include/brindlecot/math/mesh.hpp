@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Closest point on a whole mesh: many triangles against one point.
+// Queries of a whole mesh: the closest point, the surface below a point and the first
+// triangle a segment meets.
 //
 // Each answer is the one a plain loop over Triangle::closest_point gives, to the bit:
 // the vector paths compute every region of several triangles at once with the same
@@ -8,6 +9,9 @@
 // query tests them. The path (AVX-512, AVX2 or portable) is chosen once, when the
 // program first asks, from the features of the CPU it runs on. A span of a few
 // triangles takes the scalar query, inline (detail/mesh_few_triangles.hpp).
+//
+// The surface below and the first hit are the answers of a plain loop over the triangles
+// too, compiled in the library.
 
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/mesh_few_triangles.hpp>
@@ -52,6 +56,35 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 /// write the common prefix only.
 BRINDLECOT_API void closest_points(std::span<const Triangle> triangles, const Vector3& p,
                                    std::span<Vector3> out) noexcept;
+
+/// The surface right below p: the triangle with the highest z_at_xy(p.x, p.y) that is at
+/// most p.z, among those that contain (p.x, p.y) seen from above; none when there is
+/// none.
+///
+/// Ties go to the lowest index. A wall (z_at_xy gives none) never answers, and a NaN
+/// height never wins; a NaN coordinate of p finds nothing. A point on a triangle finds
+/// it (z == p.z).
+/// @code
+/// if (std::optional<math::SurfaceHit> floor = math::surface_below(floors, feet)) {
+///     feet.z = floor->z;
+/// }
+/// @endcode
+[[nodiscard]] BRINDLECOT_API std::optional<SurfaceHit> surface_below(
+    std::span<const Triangle> triangles, const Vector3& p) noexcept;
+
+/// The first triangle that the segment from `from` to `to` meets: the smallest
+/// Triangle::segment_hit over the triangles; none when it meets none.
+///
+/// Ties go to the lowest index. The point is from + (to - from) * t (SegmentHit). Both
+/// faces, edges and vertices count, and a segment through an edge or a vertex that
+/// triangles share, with the shared vertices equal to the bit, meets one of them.
+/// @code
+/// if (std::optional<math::SegmentHit> hit = math::first_hit(walls, eye, target)) {
+///     blocked_at(hit->point);
+/// }
+/// @endcode
+[[nodiscard]] BRINDLECOT_API std::optional<SegmentHit> first_hit(
+    std::span<const Triangle> triangles, const Vector3& from, const Vector3& to) noexcept;
 
 namespace detail {
 // What a prepared mesh holds and how the library reaches it: defined in the library
@@ -116,5 +149,14 @@ BRINDLECOT_DETAIL_FLOAT_ABI
 /// closest_points on a prepared mesh.
 BRINDLECOT_API void closest_points(const PreparedMesh& mesh, const Vector3& p,
                                    std::span<Vector3> out) noexcept;
+
+/// surface_below on a prepared mesh.
+[[nodiscard]] BRINDLECOT_API std::optional<SurfaceHit> surface_below(const PreparedMesh& mesh,
+                                                                     const Vector3& p) noexcept;
+
+/// first_hit on a prepared mesh.
+[[nodiscard]] BRINDLECOT_API std::optional<SegmentHit> first_hit(const PreparedMesh& mesh,
+                                                                 const Vector3& from,
+                                                                 const Vector3& to) noexcept;
 
 }  // namespace brindlecot::math

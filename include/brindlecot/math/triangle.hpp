@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Triangles: the closest point, the plane, containment and height seen from above.
+// Triangles: the closest point, the plane, containment and height seen from above, and
+// where a segment meets one.
 
 #include <brindlecot/detail/compiled_copies.hpp>
 #include <brindlecot/detail/float_equality.hpp>
@@ -52,6 +53,24 @@ struct Triangle {
     /// lie outside the triangle. A wall is a plane whose unit normal has a z component of
     /// at most 1e-6 in magnitude.
     [[nodiscard]] BRINDLECOT_API std::optional<float> z_at_xy(float x, float y) const noexcept;
+
+    /// Where the segment from `from` to `to` meets the solid triangle: t in [0, 1], the
+    /// point being from + (to - from) * t; none when it misses.
+    ///
+    /// Both faces count, and so do edges and vertices. The test is watertight: a segment
+    /// through an edge or a vertex that triangles share, with the shared vertices equal to
+    /// the bit, meets at least one of them, whatever the rounding. A segment along which
+    /// the triangle shows no area meets nothing: one in the triangle's plane (it has no
+    /// single t), or one through a triangle of coincident or collinear vertices. (Where
+    /// rounding the vertices into the segment's frame leaves a sliver of area, a segment
+    /// all but in the plane can still meet the triangle, at a t as good as that rounding.)
+    /// Nothing is met either by a segment of zero length, by NaN or infinite coordinates,
+    /// or where the arithmetic overflows: coordinates too large or too far apart, or a
+    /// segment shorter than about 3e-39 along its longest axis. t is never -0. Each
+    /// product and sum is rounded on its own, with no epsilon: the result is fixed to the
+    /// bit.
+    [[nodiscard]] BRINDLECOT_API std::optional<float> segment_hit(const Vector3& from,
+                                                                  const Vector3& to) const noexcept;
 
     /// Exact comparison of the three vertices.
     friend constexpr bool operator==(const Triangle&, const Triangle&) = default;
