@@ -225,6 +225,7 @@ BRINDLECOT_CHECK(segment_hit_agrees_with_double_precision_away_from_the_boundari
 // point's position is made once, so the triangles around it share it to the bit.
 struct ClosedMesh {
     static constexpr int k = 6;
+    static constexpr int half = k / 2;
     static constexpr float cell = 3.71f;
     Vector3 centre{101.37f, -47.93f, 12.61f};
     std::vector<Triangle> triangles;
@@ -237,15 +238,16 @@ struct ClosedMesh {
             for (int j = 0; j <= k; ++j) {
                 for (int l = 0; l <= k; ++l) {
                     lattice.push_back(
-                        {centre.x + static_cast<float>(i - k / 2) * cell + jitter(random),
-                         centre.y + static_cast<float>(j - k / 2) * cell + jitter(random),
-                         centre.z + static_cast<float>(l - k / 2) * cell + jitter(random)});
+                        {centre.x + static_cast<float>(i - half) * cell + jitter(random),
+                         centre.y + static_cast<float>(j - half) * cell + jitter(random),
+                         centre.z + static_cast<float>(l - half) * cell + jitter(random)});
                 }
             }
         }
         const auto at = [&](std::array<int, 3> ijl) {
-            return lattice[static_cast<std::size_t>((ijl[0] * (k + 1) + ijl[1]) * (k + 1) +
-                                                    ijl[2])];
+            constexpr std::size_t n = std::size_t{k} + 1;
+            const auto index = [](int x) { return static_cast<std::size_t>(x); };
+            return lattice[(index(ijl[0]) * n + index(ijl[1])) * n + index(ijl[2])];
         };
         for (int axis = 0; axis < 3; ++axis) {
             for (const int side : {0, k}) {
