@@ -181,14 +181,44 @@ std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const Prep
     if (storage == nullptr) {
         return std::nullopt;
     }
+    if (storage->has_hierarchy()) {
+        return closest_in_hierarchy(*storage, path.kernels, p);
+    }
     return nearest(path, *storage, Prepared{*storage}, storage->size(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    if (const auto* storage = storage_of(mesh)) {
-        points(path, *storage, Prepared{*storage}, std::min(storage->size(), out.size()), p,
-               out.data());
+    const auto* storage = storage_of(mesh);
+    if (storage == nullptr) {
+        return;
+    }
+    const std::size_t count = std::min(storage->size(), out.size());
+    if (!storage->has_hierarchy()) {
+        points(path, *storage, Prepared{*storage}, count, p, out.data());
+        return;
+    }
+    // The columns are in leaf order: a block of them at a time, each point then written
+    // where its triangle's index says. Past `count`, out has no room.
+    constexpr std::size_t block = 256;
+    std::array<Vector3, block> points_of_block;
+    for (std::size_t first = 0; first < storage->size(); first += block) {
+        const std::size_t n = std::min(block, storage->size() - first);
+        if (path.kernels == nullptr) {
+            for (std::size_t i = 0; i < n; ++i) {
+                points_of_block[i] = storage->at(first + i).closest_point(p);
+            }
+        } else {
+            run_kernels(*path.kernels, n, [&](const Kernels& k, std::size_t from, std::size_t m) {
+                k.points(storage->columns(first + from), m, p, points_of_block.data() + from);
+            });
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t index = storage->index_at(first + i);
+            if (index < count) {
+                out[index] = points_of_block[i];
+            }
+        }
     }
 }
 

@@ -362,14 +362,21 @@ struct Kernel {
         alignas(64) float ys[lanes];
         alignas(64) float zs[lanes];
         std::size_t last_step = 0;
+        static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
+        const Pack lane_number = Pack::load(numbers.number);
         for_each_step(m, count, q, [&](const Point& x, std::size_t i, std::size_t n) {
             const Pack distance = distance_squared(x, q);
             // A number that is not at least the best so far: smaller than it, or any
-            // number while the best is still NaN. A lane that repeats the last triangle
-            // never wins over it: its distance is the same, and its index higher. Step
-            // numbers stay exact as floats (triangles_per_call).
-            const auto better =
-                and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
+            // number while the best is still NaN. Step numbers stay exact as floats
+            // (triangles_per_call).
+            auto better = and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
+            // The lanes of a partial step past its n triangles never win: from columns
+            // they read the triangles that follow (a leaf of a hierarchy is followed by
+            // the next leaf).
+            if (n != lanes) {
+                better =
+                    le_where(better, lane_number, Pack::broadcast(static_cast<float>(n) - 0.5f));
+            }
             best_distance = Pack::select(better, distance, best_distance);
             const std::size_t step = i / lanes;
             best_step = Pack::select(better, Pack::broadcast(static_cast<float>(step)), best_step);
@@ -384,9 +391,7 @@ struct Kernel {
         const Pack infinity = Pack::broadcast(std::numeric_limits<float>::infinity());
         const float nearest =
             Pack::min_across(Pack::select(Pack::is_number(best_distance), best_distance, infinity));
-        static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
-        const Pack index =
-            best_step * Pack::broadcast(static_cast<float>(lanes)) + Pack::load(numbers.number);
+        const Pack index = best_step * Pack::broadcast(static_cast<float>(lanes)) + lane_number;
         const Pack at_nearest = Pack::broadcast(nearest);
         const auto is_nearest =
             le_where(Pack::ge(best_distance, at_nearest), best_distance, at_nearest);

@@ -6,24 +6,57 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace brindlecot::math {
 
 namespace detail {
 
+namespace {
+
+Hierarchy hierarchy_of(std::span<const Triangle> triangles) {
+    const std::size_t n = triangles.size();
+    if (n <= PreparedMeshStorage::few_direct || n > max_hierarchy_triangles) {
+        return {};
+    }
+    return build_hierarchy(triangles);
+}
+
+}  // namespace
+
 PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
+    : PreparedMeshStorage(triangles, hierarchy_of(triangles)) {}
+
+PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles, Hierarchy hierarchy)
     : size_(triangles.size()),
       stride_((size_ + column_multiple - 1) / column_multiple * column_multiple),
-      columns_(9 * stride_),
-      few_(size_ <= few_triangles ? triangles.begin() : triangles.end(), triangles.end()) {
-    for (std::size_t i = 0; i < stride_; ++i) {
-        const Triangle& t = triangles[std::min(i, size_ - 1)];
+      few_(size_ <= few_triangles ? triangles.begin() : triangles.end(), triangles.end()),
+      nodes_(std::move(hierarchy.nodes)),
+      order_(std::move(hierarchy.order)),
+      tree_size_(hierarchy.tree_size) {
+    // The hierarchy's working memory is gone before the columns take theirs.
+    columns_.resize(9 * stride_);
+    if (!order_.empty()) {
+        position_.resize(size_);
+        for (std::size_t p = 0; p < size_; ++p) {
+            position_[order_[p]] = static_cast<std::uint32_t>(p);
+        }
+    }
+    for (std::size_t p = 0; p < stride_; ++p) {
+        const std::size_t last = size_ - 1;
+        const Triangle& t = triangles[index_at(std::min(p, last))];
         const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
                                                t.b.z, t.c.x, t.c.y, t.c.z};
         for (std::size_t k = 0; k < coordinates.size(); ++k) {
-            columns_[k * stride_ + i] = coordinates[k];
+            columns_[k * stride_ + p] = coordinates[k];
         }
     }
+}
+
+std::size_t PreparedMeshStorage::bytes() const noexcept {
+    return sizeof(*this) + columns_.capacity() * sizeof(float) +
+           few_.capacity() * sizeof(Triangle) + nodes_.capacity() * sizeof(Node) +
+           (order_.capacity() + position_.capacity()) * sizeof(std::uint32_t);
 }
 
 std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept {

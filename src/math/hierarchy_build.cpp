@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: MIT
+// Building a mesh's hierarchy, and the bounds of each child (see hierarchy.hpp and
+// docs/mesh-hierarchy.md for why each bound holds).
+
+#include "math/hierarchy.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace brindlecot::math::detail {
+namespace {
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+// The unit roundoff of float: half the gap between 1 and the next float.
+constexpr double unit_roundoff = 0x1p-24;
+// The headroom on the first-order error bounds of the triangle operations.
+constexpr double closest_point_factor = 128.0;
+constexpr double surface_factor = 64.0;
+
+struct Item {
+    float centroid[3];
+    std::uint32_t index;
+};
+
+// A child's box and bounds, summed over its triangles: each bound the loosest of theirs.
+struct Bounds {
+    float low[3] = {infinity, infinity, infinity};
+    float high[3] = {-infinity, -infinity, -infinity};
+    double relative = 0.0;  // closest point: the relative error of a distance
+    double absolute = 0.0;  // ... and the absolute one
+    double reach = std::numeric_limits<double>::infinity();
+    double xy_margin = 0.0;  // surface below
+    double slope = 0.0;
+    double z_relative = 0.0;
+
+    void add(const Bounds& b) noexcept {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::fmin(low[k], b.low[k]);
+            high[k] = std::fmax(high[k], b.high[k]);
+        }
+        relative = std::fmax(relative, b.relative);
+        absolute = std::fmax(absolute, b.absolute);
+        reach = std::fmin(reach, b.reach);
+        xy_margin = std::fmax(xy_margin, b.xy_margin);
+        slope = std::fmax(slope, b.slope);
+        z_relative = std::fmax(z_relative, b.z_relative);
+    }
+};
+
+std::array<double, 3> difference(const Vector3& u, const Vector3& v) noexcept {
+    return {static_cast<double>(u.x) - v.x, static_cast<double>(u.y) - v.y,
+            static_cast<double>(u.z) - v.z};
+}
+
+double norm(const std::array<double, 3>& v) noexcept {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+bool is_finite(const Triangle& t) noexcept {
+    const std::array<float, 9> c{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y, t.b.z, t.c.x, t.c.y, t.c.z};
+    return std::all_of(c.begin(), c.end(), [](float f) { return std::isfinite(f); });
+}
+
+// The bounds of one triangle with finite coordinates, from the shape of the triangle in
+// double (see docs/mesh-hierarchy.md): `sine` below is at most the sine of its smallest
+// angle, and the errors of its computed closest point and height grow as its square and
+// its steepness.
+Bounds bounds_of(const Triangle& t) noexcept {
+    Bounds b;
+    const std::array<const Vector3*, 3> vertices{&t.a, &t.b, &t.c};
+    double magnitude = 0.0;
+    for (const Vector3* v : vertices) {
+        const std::array<float, 3> c{v->x, v->y, v->z};
+        for (std::size_t k = 0; k < 3; ++k) {
+            b.low[k] = std::fmin(b.low[k], c[k]);
+            b.high[k] = std::fmax(b.high[k], c[k]);
+            magnitude = std::fmax(magnitude, std::fabs(static_cast<double>(c[k])));
+        }
+    }
+    const std::array<double, 3> ab = difference(t.b, t.a);
+    const std::array<double, 3> ac = difference(t.c, t.a);
+    const std::array<double, 3> bc = difference(t.c, t.b);
+    const std::array<double, 3> n{ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                                  ab[0] * ac[1] - ab[1] * ac[0]};
+    const double longest = std::fmax(std::fmax(norm(ab), norm(ac)), norm(bc));
+    const double sine = norm(n) / (longest * longest);  // NaN when all vertices coincide
+
+    // A relative error e of the distance holds while e * distance stays below the
+    // triangle's size: beyond, the computed point is not bounded at all.
+    const double u = unit_roundoff;
+    const double relative = closest_point_factor * u / (sine * sine);
+    if (relative < 0.25) {
+        b.relative = relative;
+        b.absolute = relative * (longest + magnitude) + 16.0 * u * magnitude;
+        b.reach = longest / relative;
+    } else {
+        b.relative = std::numeric_limits<double>::infinity();
+        b.reach = 0.0;
+    }
+
+    // Surface below: only a triangle that has a height somewhere ever answers.
+    if (t.z_at_xy(t.a.x, t.a.y)) {
+        const auto xy_squared = [](const std::array<double, 3>& e) {
+            return e[0] * e[0] + e[1] * e[1];
+        };
+        const double longest_xy_squared =
+            std::fmax(std::fmax(xy_squared(ab), xy_squared(ac)), xy_squared(bc));
+        const double vertical = std::fabs(n[2]);
+        const double xy_sine = vertical / longest_xy_squared;
+        const double slope = (std::fabs(n[0]) + std::fabs(n[1])) / vertical;
+        const double tilt = norm(n) / vertical;
+        b.xy_margin = surface_factor * u / xy_sine;
+        b.slope = slope;
+        b.z_relative = surface_factor * u * (tilt * (1.0 + slope) + slope + 1.0);
+    }
+    return b;
+}
+
+float rounded_up(double x) noexcept {
+    const auto f = static_cast<float>(x);
+    return static_cast<double>(f) >= x ? f : std::nextafter(f, infinity);
+}
+
+float rounded_down(double x) noexcept {
+    const auto f = static_cast<float>(x);
+    return static_cast<double>(f) <= x ? f : std::nextafter(f, -infinity);
+}
+
+void set_child(Node& node, std::size_t k, std::uint32_t child, const Bounds& b) noexcept {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        node.low[axis][k] = b.low[axis];
+        node.high[axis][k] = b.high[axis];
+    }
+    node.scale[k] = b.relative < 1.0 ? rounded_up(1.0 / (1.0 - b.relative)) : infinity;
+    node.absolute[k] = rounded_up(b.absolute);
+    node.reach_squared[k] = rounded_down(b.reach * b.reach);
+    node.xy_margin[k] = rounded_up(b.xy_margin);
+    node.slope[k] = rounded_up(b.slope);
+    node.z_relative[k] = rounded_up(b.z_relative);
+    node.child[k] = child;
+}
+
+Node empty_node() noexcept {
+    Node node{};
+    const Bounds none;
+    for (std::size_t k = 0; k < node_width; ++k) {
+        set_child(node, k, no_child, none);
+    }
+    return node;
+}
+
+float half_area(const float (&low)[3], const float (&high)[3]) noexcept {
+    const float x = high[0] - low[0];
+    const float y = high[1] - low[1];
+    const float z = high[2] - low[2];
+    return x * y + y * z + z * x;
+}
+
+// Sorts the items [first, last) of a leaf by index; returns the bounds of their triangles.
+Bounds sorted_leaf(std::span<const Triangle> triangles, std::vector<Item>& items, std::size_t first,
+                   std::size_t last) {
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(last);
+    std::sort(begin, end, [](const Item& x, const Item& y) { return x.index < y.index; });
+    Bounds b;
+    for (auto it = begin; it != end; ++it) {
+        b.add(bounds_of(triangles[it->index]));
+    }
+    return b;
+}
+
+class Builder {
+public:
+    Builder(std::span<const Triangle> triangles, std::vector<Item>& items, Hierarchy& out)
+        : triangles_(triangles), items_(items), out_(out) {}
+
+    // Builds the node of items [first, last), more than max_leaf_triangles of them, at
+    // out_.nodes[at], `depth` levels below the root; returns the bounds of its triangles.
+    Bounds build(std::size_t at, std::size_t first, std::size_t last, std::size_t depth = 0) {
+        // Deep down, where the heuristic has kept splitting off a few triangles at a time,
+        // halves by count bound the depth (max_hierarchy_depth).
+        const bool halve = depth >= halving_depth;
+        std::array<std::pair<std::size_t, std::size_t>, node_width> parts{};
+        std::size_t count = 1;
+        parts[0] = {first, last};
+        // Split the part with the most triangles until there are four or none is larger
+        // than a leaf.
+        while (count < node_width) {
+            std::size_t widest = node_width;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t n = parts[k].second - parts[k].first;
+                if (n > leaf_size &&
+                    (widest == node_width || n > parts[widest].second - parts[widest].first)) {
+                    widest = k;
+                }
+            }
+            if (widest == node_width) {
+                break;
+            }
+            const auto [b, e] = parts[widest];
+            const std::size_t middle = halve ? halves(b, e) : split(b, e);
+            parts[widest] = {b, middle};
+            parts[count++] = {middle, e};
+        }
+        std::sort(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
+
+        Bounds all;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto [b, e] = parts[k];
+            Bounds child;
+            std::uint32_t reference = 0;
+            if (e - b <= max_leaf_triangles) {
+                child = sorted_leaf(triangles_, items_, b, e);
+                reference = leaf_of(b, e - b);
+            } else {
+                const std::size_t node = out_.nodes.size();
+                out_.nodes.push_back(empty_node());
+                child = build(node, b, e, depth + 1);
+                reference = static_cast<std::uint32_t>(node);
+            }
+            set_child(out_.nodes[at], k, reference, child);
+            all.add(child);
+        }
+        return all;
+    }
+
+private:
+    static constexpr std::size_t leaf_size = 4;
+    static constexpr std::size_t bin_count = 16;
+    // Below this depth every split halves, and a node at least halves its parts twice:
+    // 2^28 triangles are then at most 14 levels further down.
+    static constexpr std::size_t halving_depth = 40;
+    static_assert(halving_depth + 14 + 1 <= max_hierarchy_depth);
+
+    void centroid_bounds(std::size_t first, std::size_t last, float (&low)[3],
+                         float (&high)[3]) const noexcept {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = infinity;
+            high[k] = -infinity;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k] = std::fmin(low[k], items_[i].centroid[k]);
+                high[k] = std::fmax(high[k], items_[i].centroid[k]);
+            }
+        }
+    }
+
+    // Splits items [first, last) at the median of their centroids along the axis where
+    // they spread most; returns the middle.
+    std::size_t halves(std::size_t first, std::size_t last) {
+        float low[3];
+        float high[3];
+        centroid_bounds(first, last, low, high);
+        std::size_t axis = 0;
+        for (std::size_t k = 1; k < 3; ++k) {
+            if (high[k] - low[k] > high[axis] - low[axis]) {
+                axis = k;
+            }
+        }
+        const std::size_t middle = first + (last - first) / 2;
+        std::nth_element(
+            items_.begin() + static_cast<std::ptrdiff_t>(first),
+            items_.begin() + static_cast<std::ptrdiff_t>(middle),
+            items_.begin() + static_cast<std::ptrdiff_t>(last),
+            [axis](const Item& x, const Item& y) { return x.centroid[axis] < y.centroid[axis]; });
+        return middle;
+    }
+
+    void grow(float (&low)[3], float (&high)[3], const Triangle& t) const noexcept {
+        for (const Vector3* v : {&t.a, &t.b, &t.c}) {
+            const std::array<float, 3> c{v->x, v->y, v->z};
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k] = std::fmin(low[k], c[k]);
+                high[k] = std::fmax(high[k], c[k]);
+            }
+        }
+    }
+
+    // Splits items [first, last) in two, by the binned surface-area heuristic over their
+    // centroids; returns where the second part starts (strictly inside the range).
+    std::size_t split(std::size_t first, std::size_t last) {
+        float c_low[3];
+        float c_high[3];
+        centroid_bounds(first, last, c_low, c_high);
+        struct Bin {
+            float low[3] = {infinity, infinity, infinity};
+            float high[3] = {-infinity, -infinity, -infinity};
+            std::size_t count = 0;
+        };
+        float best_cost = infinity;
+        std::size_t best_axis = 3;
+        std::size_t best_bin = 0;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const float extent = c_high[axis] - c_low[axis];
+            if (!(extent > 0.0f)) {
+                continue;
+            }
+            std::array<Bin, bin_count> bins{};
+            for (std::size_t i = first; i < last; ++i) {
+                Bin& bin = bins[bin_of(items_[i].centroid[axis], c_low[axis], extent)];
+                grow(bin.low, bin.high, triangles_[items_[i].index]);
+                ++bin.count;
+            }
+            // The cost of each plane: the area times the count on each side.
+            std::array<float, bin_count> left_cost{};
+            Bin left;
+            for (std::size_t k = 0; k + 1 < bin_count; ++k) {
+                merge(left, bins[k]);
+                left_cost[k] = half_area(left.low, left.high) * static_cast<float>(left.count);
+            }
+            Bin right;
+            for (std::size_t k = bin_count - 1; k > 0; --k) {
+                merge(right, bins[k]);
+                const float cost = left_cost[k - 1] + half_area(right.low, right.high) *
+                                                          static_cast<float>(right.count);
+                const std::size_t left_count = (last - first) - right.count;
+                if (left_count != 0 && right.count != 0 && cost < best_cost) {
+                    best_cost = cost;
+                    best_axis = axis;
+                    best_bin = k;
+                }
+            }
+        }
+        const auto begin = items_.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = items_.begin() + static_cast<std::ptrdiff_t>(last);
+        if (best_axis == 3) {
+            // Every centroid in one point: halves by count.
+            return first + (last - first) / 2;
+        }
+        const float low = c_low[best_axis];
+        const float extent = c_high[best_axis] - low;
+        const auto middle = std::partition(begin, end, [&](const Item& item) {
+            return bin_of(item.centroid[best_axis], low, extent) < best_bin;
+        });
+        return static_cast<std::size_t>(middle - items_.begin());
+    }
+
+    static std::size_t bin_of(float c, float low, float extent) noexcept {
+        const float at = (c - low) / extent * static_cast<float>(bin_count);
+        return std::min(static_cast<std::size_t>(std::fmax(at, 0.0f)), bin_count - 1);
+    }
+
+    static void merge(auto& into, const auto& bin) noexcept {
+        for (std::size_t k = 0; k < 3; ++k) {
+            into.low[k] = std::fmin(into.low[k], bin.low[k]);
+            into.high[k] = std::fmax(into.high[k], bin.high[k]);
+        }
+        into.count += bin.count;
+    }
+
+    std::span<const Triangle> triangles_;
+    std::vector<Item>& items_;
+    Hierarchy& out_;
+};
+
+}  // namespace
+
+Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
+    Hierarchy out;
+    out.order.reserve(triangles.size());
+    std::vector<Item> items;
+    std::vector<std::uint32_t> left_out;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const Triangle& t = triangles[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        if (!is_finite(t)) {
+            left_out.push_back(index);
+            continue;
+        }
+        // A third of each sum, in double so that no coordinate overflows.
+        const auto third = [](float p, float q, float r) {
+            return static_cast<float>((static_cast<double>(p) + q + r) / 3.0);
+        };
+        items.push_back(
+            {{third(t.a.x, t.b.x, t.c.x), third(t.a.y, t.b.y, t.c.y), third(t.a.z, t.b.z, t.c.z)},
+             index});
+    }
+    out.tree_size = items.size();
+    if (items.size() > max_leaf_triangles) {
+        // About one node for every ten triangles.
+        out.nodes.reserve(items.size() / 8 + 1);
+        out.nodes.push_back(empty_node());
+        Builder(triangles, items, out).build(0, 0, items.size());
+        out.nodes.shrink_to_fit();
+    } else if (!items.empty()) {
+        // Too few for a node of their own: a root with one leaf.
+        out.nodes.push_back(empty_node());
+        set_child(out.nodes[0], 0, leaf_of(0, items.size()),
+                  sorted_leaf(triangles, items, 0, items.size()));
+    }
+    for (const Item& item : items) {
+        out.order.push_back(item.index);
+    }
+    out.order.insert(out.order.end(), left_out.begin(), left_out.end());
+    return out;
+}
+
+}  // namespace brindlecot::math::detail
