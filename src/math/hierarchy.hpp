@@ -48,6 +48,7 @@ inline constexpr std::size_t max_hierarchy_depth = 64;
 struct alignas(16) Node {
     float low[3][node_width];  // the box of the child's triangles: x, y, z
     float high[3][node_width];
+    std::uint32_t child[node_width];
 
     // Closest point. A triangle's computed distance is at least R * (1 - e) - absolute,
     // with R the distance from the query point to the box, while R <= reach; `scale` is
@@ -64,7 +65,6 @@ struct alignas(16) Node {
     float slope[node_width];
     float z_relative[node_width];
 
-    std::uint32_t child[node_width];
 };
 
 // A mesh's hierarchy: node 0 is the root. `order` lists the indices of the triangles as

@@ -21,7 +21,19 @@ constexpr double unit_roundoff = 0x1p-24;
 constexpr double closest_point_factor = 128.0;
 constexpr double surface_factor = 64.0;
 
+// The smaller and the larger of two numbers: the triangles the builder sees have finite
+// coordinates only. (std::fmin and std::fmax honour NaN, and are calls in most builds.)
+float smaller(float x, float y) noexcept {
+    return y < x ? y : x;
+}
+float larger(float x, float y) noexcept {
+    return x < y ? y : x;
+}
+
+// A triangle as the builder sorts it: its box, the middle of that box, and its index.
 struct Item {
+    float low[3];
+    float high[3];
     float centroid[3];
     std::uint32_t index;
 };
@@ -39,8 +51,8 @@ struct Bounds {
 
     void add(const Bounds& b) noexcept {
         for (std::size_t k = 0; k < 3; ++k) {
-            low[k] = std::fmin(low[k], b.low[k]);
-            high[k] = std::fmax(high[k], b.high[k]);
+            low[k] = smaller(low[k], b.low[k]);
+            high[k] = larger(high[k], b.high[k]);
         }
         relative = std::fmax(relative, b.relative);
         absolute = std::fmax(absolute, b.absolute);
@@ -76,8 +88,8 @@ Bounds bounds_of(const Triangle& t) noexcept {
     for (const Vector3* v : vertices) {
         const std::array<float, 3> c{v->x, v->y, v->z};
         for (std::size_t k = 0; k < 3; ++k) {
-            b.low[k] = std::fmin(b.low[k], c[k]);
-            b.high[k] = std::fmax(b.high[k], c[k]);
+            b.low[k] = smaller(b.low[k], c[k]);
+            b.high[k] = larger(b.high[k], c[k]);
             magnitude = std::fmax(magnitude, std::fabs(static_cast<double>(c[k])));
         }
     }
@@ -244,8 +256,8 @@ private:
         }
         for (std::size_t i = first; i < last; ++i) {
             for (std::size_t k = 0; k < 3; ++k) {
-                low[k] = std::fmin(low[k], items_[i].centroid[k]);
-                high[k] = std::fmax(high[k], items_[i].centroid[k]);
+                low[k] = smaller(low[k], items_[i].centroid[k]);
+                high[k] = larger(high[k], items_[i].centroid[k]);
             }
         }
     }
@@ -271,13 +283,10 @@ private:
         return middle;
     }
 
-    void grow(float (&low)[3], float (&high)[3], const Triangle& t) const noexcept {
-        for (const Vector3* v : {&t.a, &t.b, &t.c}) {
-            const std::array<float, 3> c{v->x, v->y, v->z};
-            for (std::size_t k = 0; k < 3; ++k) {
-                low[k] = std::fmin(low[k], c[k]);
-                high[k] = std::fmax(high[k], c[k]);
-            }
+    static void grow(float (&low)[3], float (&high)[3], const Item& item) noexcept {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = smaller(low[k], item.low[k]);
+            high[k] = larger(high[k], item.high[k]);
         }
     }
 
@@ -303,7 +312,7 @@ private:
             std::array<Bin, bin_count> bins{};
             for (std::size_t i = first; i < last; ++i) {
                 Bin& bin = bins[bin_of(items_[i].centroid[axis], c_low[axis], extent)];
-                grow(bin.low, bin.high, triangles_[items_[i].index]);
+                grow(bin.low, bin.high, items_[i]);
                 ++bin.count;
             }
             // The cost of each plane: the area times the count on each side.
@@ -342,13 +351,13 @@ private:
 
     static std::size_t bin_of(float c, float low, float extent) noexcept {
         const float at = (c - low) / extent * static_cast<float>(bin_count);
-        return std::min(static_cast<std::size_t>(std::fmax(at, 0.0f)), bin_count - 1);
+        return std::min(static_cast<std::size_t>(larger(at, 0.0f)), bin_count - 1);
     }
 
     static void merge(auto& into, const auto& bin) noexcept {
         for (std::size_t k = 0; k < 3; ++k) {
-            into.low[k] = std::fmin(into.low[k], bin.low[k]);
-            into.high[k] = std::fmax(into.high[k], bin.high[k]);
+            into.low[k] = smaller(into.low[k], bin.low[k]);
+            into.high[k] = larger(into.high[k], bin.high[k]);
         }
         into.count += bin.count;
     }
@@ -364,6 +373,7 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
     Hierarchy out;
     out.order.reserve(triangles.size());
     std::vector<Item> items;
+    items.reserve(triangles.size());
     std::vector<std::uint32_t> left_out;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const Triangle& t = triangles[i];
@@ -372,13 +382,19 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
             left_out.push_back(index);
             continue;
         }
-        // A third of each sum, in double so that no coordinate overflows.
-        const auto third = [](float p, float q, float r) {
-            return static_cast<float>((static_cast<double>(p) + q + r) / 3.0);
-        };
-        items.push_back(
-            {{third(t.a.x, t.b.x, t.c.x), third(t.a.y, t.b.y, t.c.y), third(t.a.z, t.b.z, t.c.z)},
-             index});
+        Item item{{t.a.x, t.a.y, t.a.z}, {t.a.x, t.a.y, t.a.z}, {}, index};
+        for (const Vector3* v : {&t.b, &t.c}) {
+            const std::array<float, 3> c{v->x, v->y, v->z};
+            for (std::size_t k = 0; k < 3; ++k) {
+                item.low[k] = smaller(item.low[k], c[k]);
+                item.high[k] = larger(item.high[k], c[k]);
+            }
+        }
+        // Halved first, so that no sum overflows.
+        for (std::size_t k = 0; k < 3; ++k) {
+            item.centroid[k] = item.low[k] * 0.5f + item.high[k] * 0.5f;
+        }
+        items.push_back(item);
     }
     out.tree_size = items.size();
     if (items.size() > max_leaf_triangles) {
