@@ -2,13 +2,15 @@
 #include "mesh_cases.hpp"
 
 #include "inputs.hpp"
+#include "real_meshes.hpp"
+#include "terrain.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <stdexcept>
 
 namespace brindlecot::bench {
@@ -17,65 +19,33 @@ namespace {
 using math::Triangle;
 using math::Vector3;
 
-// The meshes to measure, by name, each with what reads it. Stand-ins until the real
-// meshes can be read here: a sphere of 20 000 triangles and a terrain of 4 x 4
-// landblocks.
+// The meshes to measure, by name, each with what reads it: the scans of 20 000 to 89 000
+// triangles and two small models with sharp edges from CGAL's data, and two models of
+// other formats through assimp. A set whose package is missing is left out (the build
+// says which).
 struct MeshSource {
     std::string name;
-    std::vector<Triangle> (*read)();
+    std::function<std::vector<Triangle>()> read;
 };
 
-std::vector<Triangle> sphere() {
-    constexpr int rings = 100;
-    constexpr int sectors = 100;
-    const auto at = [](int ring, int sector) {
-        const double theta = std::numbers::pi * ring / rings;
-        const double phi = 2.0 * std::numbers::pi * sector / sectors;
-        return Vector3{static_cast<float>(std::sin(theta) * std::cos(phi)),
-                       static_cast<float>(std::sin(theta) * std::sin(phi)),
-                       static_cast<float>(std::cos(theta))};
-    };
-    std::vector<Triangle> out;
-    for (int ring = 0; ring < rings; ++ring) {
-        for (int sector = 0; sector < sectors; ++sector) {
-            out.push_back({at(ring, sector), at(ring + 1, sector), at(ring + 1, sector + 1)});
-            out.push_back({at(ring, sector), at(ring + 1, sector + 1), at(ring, sector + 1)});
-        }
-    }
-    return out;
-}
-
-std::vector<Triangle> terrain(int landblocks) {
-    constexpr int cells = 8;
-    constexpr float cell = 24.0f;
-    const int side = landblocks * cells;
-    const auto height = [](int x, int y) {
-        std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                          static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return static_cast<float>(h % 2000u) * 0.05f;
-    };
-    const auto at = [&](int x, int y) {
-        return Vector3{static_cast<float>(x) * cell, static_cast<float>(y) * cell, height(x, y)};
-    };
-    std::vector<Triangle> out;
-    out.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 2);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            out.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1)});
-            out.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1)});
-        }
-    }
-    return out;
-}
-
 const std::vector<MeshSource>& mesh_sources() {
-    static const std::vector<MeshSource> sources{
-        {"sphere", sphere},
-        {"terrain_4x4", [] { return terrain(4); }},
-    };
+    static const std::vector<MeshSource> sources = [] {
+        std::vector<MeshSource> out;
+#ifdef BRINDLECOT_TEST_HAVE_CGAL_MESHES
+        for (const std::string_view name : {"armadillo", "bunny00", "refined_elephant",
+                                            "ChineseDragon-10kv", "fandisk", "knot1"}) {
+            out.push_back({std::string(name), [name] { return test_support::cgal_mesh(name); }});
+        }
+#endif
+#ifdef BRINDLECOT_TEST_HAVE_ASSIMP_MODELS
+        for (const auto& [name, path] :
+             {std::pair<std::string_view, std::string_view>{"duck", "Collada/duck.dae"},
+              {"wuson", "OBJ/WusonOBJ.obj"}}) {
+            out.push_back({std::string(name), [path] { return test_support::assimp_model(path); }});
+        }
+#endif
+        return out;
+    }();
     return sources;
 }
 
@@ -177,7 +147,8 @@ const MeshCase& real_mesh_case(std::string_view name) {
 
 const MeshCase& terrain_case(int landblocks) {
     return cached<int>(landblocks, [](const int& key) {
-        return make_case("terrain " + std::to_string(key), terrain(key), 32);
+        return make_case("terrain " + std::to_string(key),
+                         test_support::landblock_terrain(static_cast<std::size_t>(key)), 32);
     });
 }
 
