@@ -62,6 +62,7 @@ void build(benchmark::State& state, const MeshCase& mesh) {
     }
     state.counters["bytes_per_triangle"] = held / static_cast<double>(mesh.triangles.size());
     state.counters["peak_bytes"] = peak;
+    state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
 }
 
 void register_mesh_query_benchmarks() {
