@@ -86,7 +86,8 @@ MeshCase make_case(std::string name, std::vector<Triangle> triangles, std::uint3
             v = 1.0f - v;
         }
         const Vector3 on = t.a + (t.b - t.a) * u + (t.c - t.a) * v;
-        const float reach = 0.01f * diagonal;
+        // At most 1 % of the diagonal away: up to 1 % / sqrt(3) along each axis.
+        const float reach = 0.01f * diagonal / std::sqrt(3.0f);
         return on + Vector3{uniform(random, -reach, reach), uniform(random, -reach, reach),
                             uniform(random, -reach, reach)};
     };
