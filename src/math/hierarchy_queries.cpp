@@ -198,7 +198,7 @@ private:
             k = k->narrower;
         }
         KernelHit hit;
-        k->nearest(mesh_.columns(first), count, p_, hit);
+        k->nearest(mesh_.floats(first), count, p_, hit);
         const std::size_t position = first + hit.index;
         const std::size_t index = mesh_.index_at(position);
         if (best_.beaten_by(hit.distance, index)) {

@@ -212,7 +212,7 @@ struct Twice {
     }
 };
 
-// 0, 1, ... lanes - 1: the number of each lane (a plain array, as for Columns).
+// 0, 1, ... lanes - 1: the number of each lane (a plain array, loaded as a pack).
 template <std::size_t Lanes>
 struct LaneNumbers {
     float number[Lanes] = {};
@@ -236,22 +236,9 @@ struct Kernel {
         Pack x, y, z;
     };
 
-    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z): `whole`
-    // for a whole step, `partial` for a last step of the first n of them. Columns are
-    // padded to whole steps and read whole.
-    struct FromColumns {
-        Columns m;
-        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
-            for (std::size_t k = 0; k < 9; ++k) {
-                out[k] = Pack::load(m.first + k * m.stride + i);
-            }
-        }
-        void partial(std::size_t i, std::size_t /*n*/, Pack (&out)[9]) const noexcept {
-            whole(i, out);
-        }
-    };
-    // The same from triangles as given, the lanes of a partial step past the first n
-    // repeating the last of them.
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z) from
+    // triangles as given: `whole` for a whole step, `partial` for a last step of the first
+    // n of them, whose lanes past the n repeat the last of them.
     struct FromGiven {
         const float* floats;
         void whole(std::size_t i, Pack (&out)[9]) const noexcept {
@@ -362,21 +349,14 @@ struct Kernel {
         alignas(64) float ys[lanes];
         alignas(64) float zs[lanes];
         std::size_t last_step = 0;
-        static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
-        const Pack lane_number = Pack::load(numbers.number);
         for_each_step(m, count, q, [&](const Point& x, std::size_t i, std::size_t n) {
             const Pack distance = distance_squared(x, q);
             // A number that is not at least the best so far: smaller than it, or any
-            // number while the best is still NaN. Step numbers stay exact as floats
-            // (triangles_per_call).
-            auto better = and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
-            // The lanes of a partial step past its n triangles never win: from columns
-            // they read the triangles that follow (a leaf of a hierarchy is followed by
-            // the next leaf).
-            if (n != lanes) {
-                better =
-                    le_where(better, lane_number, Pack::broadcast(static_cast<float>(n) - 0.5f));
-            }
+            // number while the best is still NaN. A lane that repeats the last triangle
+            // never wins over it: its distance is the same, and its index higher. Step
+            // numbers stay exact as floats (triangles_per_call).
+            const auto better =
+                and_not(Pack::is_number(distance), Pack::ge(distance, best_distance));
             best_distance = Pack::select(better, distance, best_distance);
             const std::size_t step = i / lanes;
             best_step = Pack::select(better, Pack::broadcast(static_cast<float>(step)), best_step);
@@ -391,7 +371,9 @@ struct Kernel {
         const Pack infinity = Pack::broadcast(std::numeric_limits<float>::infinity());
         const float nearest =
             Pack::min_across(Pack::select(Pack::is_number(best_distance), best_distance, infinity));
-        const Pack index = best_step * Pack::broadcast(static_cast<float>(lanes)) + lane_number;
+        static constexpr LaneNumbers<lanes> numbers = lane_numbers<lanes>();
+        const Pack index =
+            best_step * Pack::broadcast(static_cast<float>(lanes)) + Pack::load(numbers.number);
         const Pack at_nearest = Pack::broadcast(nearest);
         const auto is_nearest =
             le_where(Pack::ge(best_distance, at_nearest), best_distance, at_nearest);
@@ -431,12 +413,7 @@ struct Kernel {
 
     // These kernels, with `narrower` the next kernel of fewer lanes.
     static constexpr Kernels kernels_with(const Kernels* narrower) {
-        return {lanes,
-                nearest<FromColumns, Columns>,
-                nearest<FromGiven, const float*>,
-                points<FromColumns, Columns>,
-                points<FromGiven, const float*>,
-                narrower};
+        return {lanes, nearest<FromGiven, const float*>, points<FromGiven, const float*>, narrower};
     }
     static constexpr Kernels kernels = kernels_with(nullptr);
 

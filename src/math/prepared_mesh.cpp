@@ -3,8 +3,6 @@
 
 #include "math/prepared_mesh.hpp"
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -28,34 +26,25 @@ PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
     : PreparedMeshStorage(triangles, hierarchy_of(triangles)) {}
 
 PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles, Hierarchy hierarchy)
-    : size_(triangles.size()),
-      stride_((size_ + column_multiple - 1) / column_multiple * column_multiple),
-      few_(size_ <= few_triangles ? triangles.begin() : triangles.end(), triangles.end()),
-      nodes_(std::move(hierarchy.nodes)),
+    : nodes_(std::move(hierarchy.nodes)),
       order_(std::move(hierarchy.order)),
       tree_size_(hierarchy.tree_size) {
-    // The hierarchy's working memory is gone before the columns take theirs.
-    columns_.resize(9 * stride_);
-    if (!order_.empty()) {
-        position_.resize(size_);
-        for (std::size_t p = 0; p < size_; ++p) {
-            position_[order_[p]] = static_cast<std::uint32_t>(p);
-        }
+    // The hierarchy's working memory is gone before the triangles take theirs.
+    if (order_.empty()) {
+        triangles_.assign(triangles.begin(), triangles.end());
+        return;
     }
-    for (std::size_t p = 0; p < stride_; ++p) {
-        const std::size_t last = size_ - 1;
-        const Triangle& t = triangles[index_at(std::min(p, last))];
-        const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
-                                               t.b.z, t.c.x, t.c.y, t.c.z};
-        for (std::size_t k = 0; k < coordinates.size(); ++k) {
-            columns_[k * stride_ + p] = coordinates[k];
-        }
+    triangles_.reserve(triangles.size());
+    position_.resize(triangles.size());
+    for (std::size_t p = 0; p < order_.size(); ++p) {
+        triangles_.push_back(triangles[order_[p]]);
+        position_[order_[p]] = static_cast<std::uint32_t>(p);
     }
 }
 
 std::size_t PreparedMeshStorage::bytes() const noexcept {
-    return sizeof(*this) + columns_.capacity() * sizeof(float) +
-           few_.capacity() * sizeof(Triangle) + nodes_.capacity() * sizeof(Node) +
+    return sizeof(*this) + triangles_.capacity() * sizeof(Triangle) +
+           nodes_.capacity() * sizeof(Node) +
            (order_.capacity() + position_.capacity()) * sizeof(std::uint32_t);
 }
 
