@@ -60,11 +60,11 @@ struct alignas(16) Node {
     // Surface below. A triangle that takes (x, y) lies within `xy_margin * (m + |x| +
     // |y|)` of the box across, with m the largest magnitude of the box's x and y; its
     // height there lies within the box's heights widened by slope * that margin +
-    // z_relative * (2 * M + margin + |x| + |y|), M the largest magnitude of the box.
+    // z_absolute + z_relative * (M + |x| + |y|), M the largest magnitude of the box.
     float xy_margin[node_width];
     float slope[node_width];
+    float z_absolute[node_width];
     float z_relative[node_width];
-
 };
 
 // A mesh's hierarchy: node 0 is the root. `order` lists the indices of the triangles as

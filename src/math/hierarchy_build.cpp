@@ -47,6 +47,7 @@ struct Bounds {
     double reach = std::numeric_limits<double>::infinity();
     double xy_margin = 0.0;  // surface below
     double slope = 0.0;
+    double z_absolute = 0.0;
     double z_relative = 0.0;
 
     void add(const Bounds& b) noexcept {
@@ -59,6 +60,7 @@ struct Bounds {
         reach = std::fmin(reach, b.reach);
         xy_margin = std::fmax(xy_margin, b.xy_margin);
         slope = std::fmax(slope, b.slope);
+        z_absolute = std::fmax(z_absolute, b.z_absolute);
         z_relative = std::fmax(z_relative, b.z_relative);
     }
 };
@@ -126,8 +128,12 @@ Bounds bounds_of(const Triangle& t) noexcept {
         const double slope = (std::fabs(n[0]) + std::fabs(n[1])) / vertical;
         const double tilt = norm(n) / vertical;
         b.xy_margin = surface_factor * u / xy_sine;
-        b.slope = slope;
-        b.z_relative = surface_factor * u * (tilt * (1.0 + slope) + slope + 1.0);
+        // The slope's own rounding, over at most the triangle's size and that margin from
+        // its first vertex, and the rounding of the evaluation.
+        const double slope_error = surface_factor * u * tilt * (1.0 + slope);
+        b.slope = slope + slope_error;
+        b.z_absolute = slope_error * longest;
+        b.z_relative = surface_factor * u * (slope + 1.0);
     }
     return b;
 }
@@ -152,6 +158,7 @@ void set_child(Node& node, std::size_t k, std::uint32_t child, const Bounds& b) 
     node.reach_squared[k] = rounded_down(b.reach * b.reach);
     node.xy_margin[k] = rounded_up(b.xy_margin);
     node.slope[k] = rounded_up(b.slope);
+    node.z_absolute[k] = rounded_up(b.z_absolute);
     node.z_relative[k] = rounded_up(b.z_relative);
     node.child[k] = child;
 }

@@ -44,6 +44,23 @@ Lanes magnitude(Lanes x) noexcept {
 // the builder makes.
 constexpr std::size_t stack_size = 4 * max_hierarchy_depth;
 
+// Asks for the memory of a child about to be pushed, so that the wait for it overlaps the
+// work on its siblings.
+void prefetch(const PreparedMeshStorage& mesh, std::uint32_t child) noexcept {
+    const char* first = nullptr;
+    std::size_t bytes = 0;
+    if ((child & leaf_bit) != 0) {
+        first = reinterpret_cast<const char*>(mesh.floats(leaf_first(child)));
+        bytes = leaf_count(child) * sizeof(Triangle);
+    } else {
+        first = reinterpret_cast<const char*>(&mesh.nodes()[child]);
+        bytes = sizeof(Node);
+    }
+    for (std::size_t at = 0; at < bytes; at += 64) {
+        __builtin_prefetch(first + at);
+    }
+}
+
 bool finite(const Vector3& v) noexcept {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -182,6 +199,7 @@ private:
         }
         // The nearest child on top of the stack.
         for (std::size_t i = visits.count; i-- > 0;) {
+            prefetch(mesh_, entries[visits.child[i]].child);
             stack[top++] = entries[visits.child[i]];
         }
     }
@@ -283,8 +301,8 @@ private:
                                      larger(magnitude(low_y), magnitude(high_y)));
         const Lanes size = larger(xy_size, larger(magnitude(low_z), magnitude(high_z)));
         const Lanes margin = load(node.xy_margin) * (xy_size + query_xy);
-        const Lanes z_margin =
-            load(node.slope) * margin + load(node.z_relative) * (size + size + margin + query_xy);
+        const Lanes z_margin = load(node.slope) * margin + load(node.z_absolute) +
+                               load(node.z_relative) * (size + query_xy);
         const Lanes lowest = low_z - z_margin;
         const Lanes highest = high_z + z_margin;
         const Mask across = (low_x - margin <= px) & (px <= high_x + margin) &
@@ -304,6 +322,7 @@ private:
         }
         for (std::size_t i = visits.count; i-- > 0;) {
             const std::size_t k = visits.child[i];
+            prefetch(mesh_, node.child[k]);
             stack[top] = node.child[k];
             top_z[top] = highest[k];
             ++top;
@@ -466,6 +485,7 @@ private:
         }
         for (std::size_t i = visits.count; i-- > 0;) {
             const std::size_t k = visits.child[i];
+            prefetch(mesh_, node.child[k]);
             stack[top] = node.child[k];
             entry_t[top] = first[k];
             ++top;

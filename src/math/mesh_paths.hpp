@@ -45,8 +45,7 @@ struct Kernels {
     std::size_t lanes;
     void (*nearest)(const float* floats, std::size_t count, const Vector3& p,
                     KernelHit& hit) noexcept;
-    void (*points)(const float* floats, std::size_t count, const Vector3& p,
-                   Vector3* out) noexcept;
+    void (*points)(const float* floats, std::size_t count, const Vector3& p, Vector3* out) noexcept;
     const Kernels* narrower;
 };
 
