@@ -311,14 +311,27 @@ private:
         float best_cost = infinity;
         std::size_t best_axis = 3;
         std::size_t best_bin = 0;
-        for (std::size_t axis = 0; axis < 3; ++axis) {
+        // The axes from the widest spread of centroids down; the first that splits at all
+        // decides, which costs little in the quality of the tree and a third of the time.
+        std::array<std::size_t, 3> axes{0, 1, 2};
+        std::sort(axes.begin(), axes.end(), [&](std::size_t x, std::size_t y) {
+            return c_high[x] - c_low[x] > c_high[y] - c_low[y];
+        });
+        for (const std::size_t axis : axes) {
+            if (best_axis != 3) {
+                break;
+            }
             const float extent = c_high[axis] - c_low[axis];
             if (!(extent > 0.0f)) {
                 continue;
             }
+            const float scale = static_cast<float>(bin_count) / extent;
+            if (!std::isfinite(scale)) {
+                continue;  // an extent too small to divide into bins
+            }
             std::array<Bin, bin_count> bins{};
             for (std::size_t i = first; i < last; ++i) {
-                Bin& bin = bins[bin_of(items_[i].centroid[axis], c_low[axis], extent)];
+                Bin& bin = bins[bin_of(items_[i].centroid[axis], c_low[axis], scale)];
                 grow(bin.low, bin.high, items_[i]);
                 ++bin.count;
             }
@@ -349,15 +362,16 @@ private:
             return first + (last - first) / 2;
         }
         const float low = c_low[best_axis];
-        const float extent = c_high[best_axis] - low;
+        const float scale = static_cast<float>(bin_count) / (c_high[best_axis] - low);
         const auto middle = std::partition(begin, end, [&](const Item& item) {
-            return bin_of(item.centroid[best_axis], low, extent) < best_bin;
+            return bin_of(item.centroid[best_axis], low, scale) < best_bin;
         });
         return static_cast<std::size_t>(middle - items_.begin());
     }
 
-    static std::size_t bin_of(float c, float low, float extent) noexcept {
-        const float at = (c - low) / extent * static_cast<float>(bin_count);
+    // The bin of a centroid c, with `scale` the number of bins over the extent.
+    static std::size_t bin_of(float c, float low, float scale) noexcept {
+        const float at = (c - low) * scale;
         return std::min(static_cast<std::size_t>(larger(at, 0.0f)), bin_count - 1);
     }
 
