@@ -43,9 +43,9 @@ inline constexpr std::size_t max_hierarchy_depth = 64;
     return ((child >> 28) & 7u) + 1;
 }
 
-// Four children side by side, each field a lane per child. An unused child has no_child
-// and an empty box (low +inf, high -inf).
-struct alignas(16) Node {
+// Four children side by side, each field a lane per child, in four cache lines. An unused
+// child has no_child and an empty box (low +inf, high -inf).
+struct alignas(64) Node {
     float low[3][node_width];  // the box of the child's triangles: x, y, z
     float high[3][node_width];
     std::uint32_t child[node_width];
@@ -57,15 +57,19 @@ struct alignas(16) Node {
     float absolute[node_width];
     float reach_squared[node_width];
 
-    // Surface below. A triangle that takes (x, y) lies within `xy_margin * (m + |x| +
-    // |y|)` of the box across, with m the largest magnitude of the box's x and y; its
-    // height there lies within the box's heights widened by slope * that margin +
-    // z_absolute + z_relative * (M + |x| + |y|), M the largest magnitude of the box.
-    float xy_margin[node_width];
+    // Surface below. A triangle that takes (x, y) lies within `xy_absolute + xy_relative
+    // * (|x| + |y|)` of the box across; its height there lies within the box's heights
+    // widened by slope * that margin + z_absolute + z_relative * (|x| + |y|).
+    float xy_absolute[node_width];
+    float xy_relative[node_width];
     float slope[node_width];
     float z_absolute[node_width];
     float z_relative[node_width];
+
+    // First hit: the largest magnitude of a coordinate of the box.
+    float magnitude[node_width];
 };
+static_assert(sizeof(Node) == 256);
 
 // A mesh's hierarchy: node 0 is the root. `order` lists the indices of the triangles as
 // given, in leaf order: first the tree's, each leaf's in increasing index; then those the

@@ -149,17 +149,27 @@ float rounded_down(double x) noexcept {
 }
 
 void set_child(Node& node, std::size_t k, std::uint32_t child, const Bounds& b) noexcept {
+    double xy_size = 0.0;  // the largest magnitude of x and y in the box, then of z too
+    double size = 0.0;
     for (std::size_t axis = 0; axis < 3; ++axis) {
         node.low[axis][k] = b.low[axis];
         node.high[axis][k] = b.high[axis];
+        if (b.low[axis] <= b.high[axis]) {
+            const double m = std::fmax(std::fabs(static_cast<double>(b.low[axis])),
+                                       std::fabs(static_cast<double>(b.high[axis])));
+            size = std::fmax(size, m);
+            xy_size = axis < 2 ? size : xy_size;
+        }
     }
     node.scale[k] = b.relative < 1.0 ? rounded_up(1.0 / (1.0 - b.relative)) : infinity;
     node.absolute[k] = rounded_up(b.absolute);
     node.reach_squared[k] = rounded_down(b.reach * b.reach);
-    node.xy_margin[k] = rounded_up(b.xy_margin);
+    node.xy_absolute[k] = rounded_up(b.xy_margin * xy_size);
+    node.xy_relative[k] = rounded_up(b.xy_margin);
     node.slope[k] = rounded_up(b.slope);
-    node.z_absolute[k] = rounded_up(b.z_absolute);
+    node.z_absolute[k] = rounded_up(b.z_absolute + b.z_relative * size);
     node.z_relative[k] = rounded_up(b.z_relative);
+    node.magnitude[k] = rounded_up(size);
     node.child[k] = child;
 }
 

@@ -297,12 +297,9 @@ private:
         const Lanes high_y = load(node.high[1]);
         const Lanes low_z = load(node.low[2]);
         const Lanes high_z = load(node.high[2]);
-        const Lanes xy_size = larger(larger(magnitude(low_x), magnitude(high_x)),
-                                     larger(magnitude(low_y), magnitude(high_y)));
-        const Lanes size = larger(xy_size, larger(magnitude(low_z), magnitude(high_z)));
-        const Lanes margin = load(node.xy_margin) * (xy_size + query_xy);
-        const Lanes z_margin = load(node.slope) * margin + load(node.z_absolute) +
-                               load(node.z_relative) * (size + query_xy);
+        const Lanes margin = load(node.xy_absolute) + load(node.xy_relative) * query_xy;
+        const Lanes z_margin =
+            load(node.slope) * margin + load(node.z_absolute) + load(node.z_relative) * query_xy;
         const Lanes lowest = low_z - z_margin;
         const Lanes highest = high_z + z_margin;
         const Mask across = (low_x - margin <= px) & (px <= high_x + margin) &
@@ -438,13 +435,8 @@ private:
     void visit_node(std::size_t n, const Ray& ray, std::array<std::uint32_t, stack_size>& stack,
                     std::array<float, stack_size>& entry_t, std::size_t& top) const noexcept {
         const Node& node = mesh_.nodes()[n];
-        Lanes size = splat(0.0f);
-        for (std::size_t k = 0; k < 3; ++k) {
-            size =
-                larger(size, larger(magnitude(load(node.low[k])), magnitude(load(node.high[k]))));
-        }
         // The box widened by the rounding of the sheared vertices.
-        const Lanes margin = (size + ray.query_size) * splat(0x1p-16f);
+        const Lanes margin = (load(node.magnitude) + ray.query_size) * splat(0x1p-16f);
         Lanes enter = splat(-infinity);
         Lanes leave = splat(infinity);
         Mask inside = Lanes{} == Lanes{};
