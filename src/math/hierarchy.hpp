@@ -57,19 +57,15 @@ struct alignas(64) Node {
     float absolute[node_width];
     float reach_squared[node_width];
 
-    // Surface below. A triangle that takes (x, y) lies within `xy_absolute + xy_relative
-    // * (|x| + |y|)` of the box across; its height there lies within the box's heights
-    // widened by slope * that margin + z_absolute + z_relative * (|x| + |y|).
-    float xy_absolute[node_width];
-    float xy_relative[node_width];
-    float slope[node_width];
-    float z_absolute[node_width];
-    float z_relative[node_width];
+    // Surface below. A triangle that takes (x, y) lies within xy_margin of the box across,
+    // and its height there within z_margin of the box's heights.
+    float xy_margin[node_width];
+    float z_margin[node_width];
 
     // First hit: the largest magnitude of a coordinate of the box.
     float magnitude[node_width];
 };
-static_assert(sizeof(Node) == 256);
+static_assert(sizeof(Node) <= 256);
 
 // A mesh's hierarchy: node 0 is the root. `order` lists the indices of the triangles as
 // given, in leaf order: first the tree's, each leaf's in increasing index; then those the

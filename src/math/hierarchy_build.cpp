@@ -45,10 +45,8 @@ struct Bounds {
     double relative = 0.0;  // closest point: the relative error of a distance
     double absolute = 0.0;  // ... and the absolute one
     double reach = std::numeric_limits<double>::infinity();
-    double xy_margin = 0.0;  // surface below
-    double slope = 0.0;
-    double z_absolute = 0.0;
-    double z_relative = 0.0;
+    double xy_margin = 0.0;  // surface below: across, and in height
+    double z_margin = 0.0;
 
     void add(const Bounds& b) noexcept {
         for (std::size_t k = 0; k < 3; ++k) {
@@ -59,9 +57,7 @@ struct Bounds {
         absolute = std::fmax(absolute, b.absolute);
         reach = std::fmin(reach, b.reach);
         xy_margin = std::fmax(xy_margin, b.xy_margin);
-        slope = std::fmax(slope, b.slope);
-        z_absolute = std::fmax(z_absolute, b.z_absolute);
-        z_relative = std::fmax(z_relative, b.z_relative);
+        z_margin = std::fmax(z_margin, b.z_margin);
     }
 };
 
@@ -77,6 +73,64 @@ double norm(const std::array<double, 3>& v) noexcept {
 bool is_finite(const Triangle& t) noexcept {
     const std::array<float, 9> c{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y, t.b.z, t.c.x, t.c.y, t.c.z};
     return std::all_of(c.begin(), c.end(), [](float f) { return std::isfinite(f); });
+}
+
+// The surface bounds of a triangle that answers, with normal n (in double), longest edge
+// and largest coordinate magnitude: how far outside its box seen from above contains_xy
+// may take a point, and how far z_at_xy there may lie outside its heights.
+//
+// contains_xy rounds each edge function relative to the products of the edge and the
+// point's offset from its start, so it can only mistake a point within `offset` of an
+// edge's line for one on its inner side. The points it may take then lie in the triangle
+// with every edge moved out by that much: each vertex moves by w_i times it, w_i the sum
+// of the outward normals of its two edges over one plus their dot product. Along w_i the
+// height changes by the gradient g = -(n.x, n.y) / n.z dotted with it, which for a steep
+// triangle is small: its sharp corners seen from above point along its level lines.
+void surface_bounds(const Triangle& t, const std::array<double, 3>& n, double longest,
+                    double magnitude, Bounds& b) noexcept {
+    const double u = unit_roundoff;
+    const std::array<std::array<double, 2>, 3> v{{{t.a.x, t.a.y}, {t.b.x, t.b.y}, {t.c.x, t.c.y}}};
+    // The outward unit normal of edge i (from vertex i to the next), seen from above.
+    const double turn = n[2] > 0.0 ? 1.0 : -1.0;
+    std::array<std::array<double, 2>, 3> outward{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::array<double, 2>& p = v[i];
+        const std::array<double, 2>& q = v[(i + 1) % 3];
+        const double dx = q[0] - p[0];
+        const double dy = q[1] - p[1];
+        const double length = std::sqrt(dx * dx + dy * dy);
+        outward[i] = {turn * dy / length, -turn * dx / length};
+    }
+    const std::array<double, 2> gradient{-n[0] / n[2], -n[1] / n[2]};
+    double widest = 0.0;  // the largest |w_i|
+    double rise = 0.0;    // the largest |g . w_i|
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::array<double, 2>& e1 = outward[(i + 2) % 3];  // the edge into vertex i
+        const std::array<double, 2>& e2 = outward[i];            // the edge out of it
+        const double apart = 1.0 + e1[0] * e2[0] + e1[1] * e2[1];
+        const std::array<double, 2> w{(e1[0] + e2[0]) / apart, (e1[1] + e2[1]) / apart};
+        widest = std::fmax(widest, std::sqrt(w[0] * w[0] + w[1] * w[1]));
+        rise = std::fmax(rise, std::fabs(gradient[0] * w[0] + gradient[1] * w[1]));
+    }
+    // The offset: the edge function's error over the edge's length, at most 4.3 u times
+    // the point's distance from the edge's start, itself at most the longest edge plus
+    // the widening. Where that does not converge, no bound: the box is never skipped.
+    const double per_offset = surface_factor * u;
+    if (!(per_offset * widest < 0.5)) {
+        b.xy_margin = std::numeric_limits<double>::infinity();
+        b.z_margin = std::numeric_limits<double>::infinity();
+        return;
+    }
+    const double offset = per_offset * longest / (1.0 - per_offset * widest);
+    const double across = widest * offset;
+    const double slope = std::fabs(gradient[0]) + std::fabs(gradient[1]);
+    const double tilt = norm(n) / std::fabs(n[2]);
+    // The rounding of the normal's slope over at most that distance from the first
+    // vertex, and of the evaluation of the height.
+    const double reach = longest + across;
+    b.xy_margin = across;
+    b.z_margin = rise * offset + surface_factor * u * tilt * (1.0 + slope) * reach +
+                 surface_factor * u * (magnitude + slope * reach);
 }
 
 // The bounds of one triangle with finite coordinates, from the shape of the triangle in
@@ -118,22 +172,7 @@ Bounds bounds_of(const Triangle& t) noexcept {
 
     // Surface below: only a triangle that has a height somewhere ever answers.
     if (t.z_at_xy(t.a.x, t.a.y)) {
-        const auto xy_squared = [](const std::array<double, 3>& e) {
-            return e[0] * e[0] + e[1] * e[1];
-        };
-        const double longest_xy_squared =
-            std::fmax(std::fmax(xy_squared(ab), xy_squared(ac)), xy_squared(bc));
-        const double vertical = std::fabs(n[2]);
-        const double xy_sine = vertical / longest_xy_squared;
-        const double slope = (std::fabs(n[0]) + std::fabs(n[1])) / vertical;
-        const double tilt = norm(n) / vertical;
-        b.xy_margin = surface_factor * u / xy_sine;
-        // The slope's own rounding, over at most the triangle's size and that margin from
-        // its first vertex, and the rounding of the evaluation.
-        const double slope_error = surface_factor * u * tilt * (1.0 + slope);
-        b.slope = slope + slope_error;
-        b.z_absolute = slope_error * longest;
-        b.z_relative = surface_factor * u * (slope + 1.0);
+        surface_bounds(t, n, longest, magnitude, b);
     }
     return b;
 }
@@ -149,26 +188,20 @@ float rounded_down(double x) noexcept {
 }
 
 void set_child(Node& node, std::size_t k, std::uint32_t child, const Bounds& b) noexcept {
-    double xy_size = 0.0;  // the largest magnitude of x and y in the box, then of z too
-    double size = 0.0;
+    double size = 0.0;  // the largest magnitude of a coordinate in the box
     for (std::size_t axis = 0; axis < 3; ++axis) {
         node.low[axis][k] = b.low[axis];
         node.high[axis][k] = b.high[axis];
         if (b.low[axis] <= b.high[axis]) {
-            const double m = std::fmax(std::fabs(static_cast<double>(b.low[axis])),
-                                       std::fabs(static_cast<double>(b.high[axis])));
-            size = std::fmax(size, m);
-            xy_size = axis < 2 ? size : xy_size;
+            size = std::fmax(size, std::fmax(std::fabs(static_cast<double>(b.low[axis])),
+                                             std::fabs(static_cast<double>(b.high[axis]))));
         }
     }
     node.scale[k] = b.relative < 1.0 ? rounded_up(1.0 / (1.0 - b.relative)) : infinity;
     node.absolute[k] = rounded_up(b.absolute);
     node.reach_squared[k] = rounded_down(b.reach * b.reach);
-    node.xy_absolute[k] = rounded_up(b.xy_margin * xy_size);
-    node.xy_relative[k] = rounded_up(b.xy_margin);
-    node.slope[k] = rounded_up(b.slope);
-    node.z_absolute[k] = rounded_up(b.z_absolute + b.z_relative * size);
-    node.z_relative[k] = rounded_up(b.z_relative);
+    node.xy_margin[k] = rounded_up(b.xy_margin);
+    node.z_margin[k] = rounded_up(b.z_margin);
     node.magnitude[k] = rounded_up(size);
     node.child[k] = child;
 }

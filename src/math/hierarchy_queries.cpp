@@ -268,8 +268,7 @@ private:
         const Lanes px = splat(p_.x);
         const Lanes py = splat(p_.y);
         const Lanes pz = splat(p_.z);
-        const Lanes query_xy = splat(std::fabs(p_.x) + std::fabs(p_.y));
-        visit_node(0, px, py, pz, query_xy, stack, top_z, top);
+        visit_node(0, px, py, pz, stack, top_z, top);
         while (top != 0) {
             --top;
             // Skip a child that cannot reach the best height found since it was pushed.
@@ -282,12 +281,12 @@ private:
                     test(leaf_first(child) + i);
                 }
             } else {
-                visit_node(child, px, py, pz, query_xy, stack, top_z, top);
+                visit_node(child, px, py, pz, stack, top_z, top);
             }
         }
     }
 
-    void visit_node(std::size_t n, Lanes px, Lanes py, Lanes pz, Lanes query_xy,
+    void visit_node(std::size_t n, Lanes px, Lanes py, Lanes pz,
                     std::array<std::uint32_t, stack_size>& stack,
                     std::array<float, stack_size>& top_z, std::size_t& top) const noexcept {
         const Node& node = mesh_.nodes()[n];
@@ -297,9 +296,8 @@ private:
         const Lanes high_y = load(node.high[1]);
         const Lanes low_z = load(node.low[2]);
         const Lanes high_z = load(node.high[2]);
-        const Lanes margin = load(node.xy_absolute) + load(node.xy_relative) * query_xy;
-        const Lanes z_margin =
-            load(node.slope) * margin + load(node.z_absolute) + load(node.z_relative) * query_xy;
+        const Lanes margin = load(node.xy_margin);
+        const Lanes z_margin = load(node.z_margin);
         const Lanes lowest = low_z - z_margin;
         const Lanes highest = high_z + z_margin;
         const Mask across = (low_x - margin <= px) & (px <= high_x + margin) &
