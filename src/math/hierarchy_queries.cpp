@@ -82,6 +82,50 @@ struct Visits {
     }
 };
 
+// Four boxes side by side: those of a node's children, or of up to four triangles of a
+// leaf (the lanes past them empty).
+struct Boxes {
+    Lanes low[3];
+    Lanes high[3];
+};
+
+Boxes boxes_of(const Node& node) noexcept {
+    Boxes b;
+    for (std::size_t k = 0; k < 3; ++k) {
+        b.low[k] = load(node.low[k]);
+        b.high[k] = load(node.high[k]);
+    }
+    return b;
+}
+
+Boxes boxes_of(const PreparedMeshStorage& mesh, std::size_t first, std::size_t count) noexcept {
+    float low[3][node_width];
+    float high[3][node_width];
+    for (std::size_t lane = 0; lane < node_width; ++lane) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k][lane] = infinity;
+            high[k][lane] = -infinity;
+        }
+        if (lane >= count) {
+            continue;
+        }
+        const Triangle& t = mesh.at(first + lane);
+        for (const Vector3* v : {&t.a, &t.b, &t.c}) {
+            const std::array<float, 3> c{v->x, v->y, v->z};
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k][lane] = c[k] < low[k][lane] ? c[k] : low[k][lane];
+                high[k][lane] = c[k] > high[k][lane] ? c[k] : high[k][lane];
+            }
+        }
+    }
+    Boxes b;
+    for (std::size_t k = 0; k < 3; ++k) {
+        b.low[k] = load(low[k]);
+        b.high[k] = load(high[k]);
+    }
+    return b;
+}
+
 // --- closest point -------------------------------------------------------------------
 
 struct Nearest {
@@ -261,66 +305,80 @@ public:
     }
 
 private:
+    struct Entry {
+        std::uint32_t child;
+        float highest;  // the highest height the child may give
+        float xy_margin;
+        float z_margin;
+    };
+
     void traverse() noexcept {
-        std::array<std::uint32_t, stack_size> stack;
-        std::array<float, stack_size> top_z;  // the highest height a child may give
+        std::array<Entry, stack_size> stack;
         std::size_t top = 0;
-        const Lanes px = splat(p_.x);
-        const Lanes py = splat(p_.y);
-        const Lanes pz = splat(p_.z);
-        visit_node(0, px, py, pz, stack, top_z, top);
+        visit_node(0, stack, top);
         while (top != 0) {
-            --top;
+            const Entry e = stack[--top];
             // Skip a child that cannot reach the best height found since it was pushed.
-            if (best_ && top_z[top] < best_->z) {
+            if (best_ && e.highest < best_->z) {
                 continue;
             }
-            const std::uint32_t child = stack[top];
-            if ((child & leaf_bit) != 0) {
-                for (std::size_t i = 0; i < leaf_count(child); ++i) {
-                    test(leaf_first(child) + i);
+            if ((e.child & leaf_bit) == 0) {
+                visit_node(e.child, stack, top);
+                continue;
+            }
+            // The leaf's triangles four at a time, each computed only where its own box,
+            // widened as the leaf's, may hold the answer.
+            const std::size_t first = leaf_first(e.child);
+            const std::size_t count = leaf_count(e.child);
+            for (std::size_t at = 0; at < count; at += node_width) {
+                const Mask may = may_hold(boxes_of(mesh_, first + at, count - at),
+                                          splat(e.xy_margin), splat(e.z_margin))
+                                     .may;
+                for (std::size_t k = 0; k < node_width && at + k < count; ++k) {
+                    if (may[k] != 0) {
+                        test(first + at + k);
+                    }
                 }
-            } else {
-                visit_node(child, px, py, pz, stack, top_z, top);
             }
         }
     }
 
-    void visit_node(std::size_t n, Lanes px, Lanes py, Lanes pz,
-                    std::array<std::uint32_t, stack_size>& stack,
-                    std::array<float, stack_size>& top_z, std::size_t& top) const noexcept {
-        const Node& node = mesh_.nodes()[n];
-        const Lanes low_x = load(node.low[0]);
-        const Lanes high_x = load(node.high[0]);
-        const Lanes low_y = load(node.low[1]);
-        const Lanes high_y = load(node.high[1]);
-        const Lanes low_z = load(node.low[2]);
-        const Lanes high_z = load(node.high[2]);
-        const Lanes margin = load(node.xy_margin);
-        const Lanes z_margin = load(node.z_margin);
-        const Lanes lowest = low_z - z_margin;
-        const Lanes highest = high_z + z_margin;
-        const Mask across = (low_x - margin <= px) & (px <= high_x + margin) &
-                            (low_y - margin <= py) & (py <= high_y + margin);
-        // A child may answer when its lowest height is at most p.z, and its highest at
-        // least the best so far.
-        Mask may = across & (lowest <= pz);
+    struct Held {
+        Mask may;
+        Lanes highest;
+    };
+
+    // Which of four boxes may hold the surface below p: (x, y) within each, widened
+    // across by xy_margin, and its heights, widened by z_margin, reaching from at most
+    // p.z to at least the best so far.
+    [[nodiscard]] Held may_hold(const Boxes& b, Lanes xy_margin, Lanes z_margin) const noexcept {
+        const Lanes px = splat(p_.x);
+        const Lanes py = splat(p_.y);
+        const Lanes highest = b.high[2] + z_margin;
+        Mask may = (b.low[0] - xy_margin <= px) & (px <= b.high[0] + xy_margin) &
+                   (b.low[1] - xy_margin <= py) & (py <= b.high[1] + xy_margin) &
+                   (b.low[2] - z_margin <= splat(p_.z));
         if (best_) {
             may &= highest >= splat(best_->z);
         }
+        return {may, highest};
+    }
+
+    void visit_node(std::size_t n, std::array<Entry, stack_size>& stack,
+                    std::size_t& top) const noexcept {
+        const Node& node = mesh_.nodes()[n];
+        const Held held = may_hold(boxes_of(node), load(node.xy_margin), load(node.z_margin));
         Visits visits;
         for (std::size_t k = 0; k < node_width; ++k) {
-            if (may[k] != 0 && node.child[k] != no_child) {
+            if (held.may[k] != 0 && node.child[k] != no_child) {
                 // The highest first.
-                visits.add(k, -highest[k]);
+                visits.add(k, -held.highest[k]);
             }
         }
         for (std::size_t i = visits.count; i-- > 0;) {
             const std::size_t k = visits.child[i];
             prefetch(mesh_, node.child[k]);
-            stack[top] = node.child[k];
-            top_z[top] = highest[k];
-            ++top;
+            stack[top++] = {node.child[k], held.highest[k], node.xy_margin[k], node.z_margin[k]};
         }
     }
 
@@ -401,25 +459,39 @@ private:
         ray.dominant = dominant;
         ray.query_size = query_size;
 
-        std::array<std::uint32_t, stack_size> stack;
-        std::array<float, stack_size> entry_t;  // the least t a child's triangles may hit at
+        std::array<Entry, stack_size> stack;
         std::size_t top = 0;
-        visit_node(0, ray, stack, entry_t, top);
+        visit_node(0, ray, stack, top);
         while (top != 0) {
-            --top;
-            if (best_ && entry_t[top] > best_->t) {
+            const Entry e = stack[--top];
+            if (best_ && e.first > best_->t) {
                 continue;
             }
-            const std::uint32_t child = stack[top];
-            if ((child & leaf_bit) != 0) {
-                for (std::size_t i = 0; i < leaf_count(child); ++i) {
-                    test(leaf_first(child) + i);
+            if ((e.child & leaf_bit) == 0) {
+                visit_node(e.child, ray, stack, top);
+                continue;
+            }
+            // The leaf's triangles four at a time, each computed only where the segment
+            // may meet its own box, widened as the leaf's.
+            const std::size_t first = leaf_first(e.child);
+            const std::size_t count = leaf_count(e.child);
+            for (std::size_t at = 0; at < count; at += node_width) {
+                const Mask may =
+                    may_meet(boxes_of(mesh_, first + at, count - at), splat(e.magnitude), ray).may;
+                for (std::size_t k = 0; k < node_width && at + k < count; ++k) {
+                    if (may[k] != 0) {
+                        test(first + at + k);
+                    }
                 }
-            } else {
-                visit_node(child, ray, stack, entry_t, top);
             }
         }
     }
+
+    struct Entry {
+        std::uint32_t child;
+        float first;      // the least t at which the child's triangles may be met
+        float magnitude;  // of the child's box
+    };
 
     struct Ray {
         Lanes origin[3];
@@ -430,19 +502,24 @@ private:
         Lanes query_size;
     };
 
-    void visit_node(std::size_t n, const Ray& ray, std::array<std::uint32_t, stack_size>& stack,
-                    std::array<float, stack_size>& entry_t, std::size_t& top) const noexcept {
-        const Node& node = mesh_.nodes()[n];
+    struct Met {
+        Mask may;
+        Lanes first;
+    };
+
+    // Which of four boxes of coordinates up to `size` in magnitude the segment may meet
+    // a triangle in, before the best t so far; and the least t it may meet one at.
+    [[nodiscard]] Met may_meet(const Boxes& b, Lanes size, const Ray& ray) const noexcept {
         // The box widened by the rounding of the sheared vertices.
-        const Lanes margin = (load(node.magnitude) + ray.query_size) * splat(0x1p-16f);
+        const Lanes margin = (size + ray.query_size) * splat(0x1p-16f);
         Lanes enter = splat(-infinity);
         Lanes leave = splat(infinity);
         Mask inside = Lanes{} == Lanes{};
         Lanes dominant_near{};
         Lanes dominant_far{};
         for (std::size_t k = 0; k < 3; ++k) {
-            const Lanes low = load(node.low[k]) - margin;
-            const Lanes high = load(node.high[k]) + margin;
+            const Lanes low = b.low[k] - margin;
+            const Lanes high = b.high[k] + margin;
             if (ray.parallel[k]) {
                 inside &=
                     (low - ray.move[k] <= ray.origin[k]) & (ray.origin[k] <= high + ray.move[k]);
@@ -465,20 +542,25 @@ private:
             larger(magnitude(dominant_near), magnitude(dominant_far)) * splat(0x1p-20f);
         const Lanes first = enter - slack;
         const Lanes last = leave + slack;
-        Mask may = inside & (first <= last) & (last >= splat(0.0f)) &
-                   (first <= splat(best_ ? best_->t : 1.0f));
+        const Mask may = inside & (first <= last) & (last >= splat(0.0f)) &
+                         (first <= splat(best_ ? best_->t : 1.0f));
+        return {may, first};
+    }
+
+    void visit_node(std::size_t n, const Ray& ray, std::array<Entry, stack_size>& stack,
+                    std::size_t& top) const noexcept {
+        const Node& node = mesh_.nodes()[n];
+        const Met met = may_meet(boxes_of(node), load(node.magnitude), ray);
         Visits visits;
         for (std::size_t k = 0; k < node_width; ++k) {
-            if (may[k] != 0 && node.child[k] != no_child) {
-                visits.add(k, first[k]);
+            if (met.may[k] != 0 && node.child[k] != no_child) {
+                visits.add(k, met.first[k]);
             }
         }
         for (std::size_t i = visits.count; i-- > 0;) {
             const std::size_t k = visits.child[i];
             prefetch(mesh_, node.child[k]);
-            stack[top] = node.child[k];
-            entry_t[top] = first[k];
-            ++top;
+            stack[top++] = {node.child[k], met.first[k], node.magnitude[k]};
         }
     }
 
