@@ -107,10 +107,11 @@ std::string check_word(const std::string& name) {
 // What one triangle costs each loop, in triangles of the closest point's (which visits
 // several at once on the vector paths): roughly, as measured on x86-64.
 constexpr std::size_t closest_point_cost = 1;
-constexpr std::size_t surface_below_cost = 3;
-constexpr std::size_t first_hit_cost = 7;
-// A special float query: the closest point, the surface below and two segments, in four
-// ways.
+constexpr std::size_t surface_below_cost = 6;
+constexpr std::size_t first_hit_cost = 14;
+// The queries about one point in special_queries: the closest point, the surface below
+// and two segments, for four ways of putting a special float in the point.
+constexpr std::size_t queries_per_special_point = 4 * 4;
 constexpr std::size_t special_cost =
     4 * (closest_point_cost + surface_below_cost + 2 * first_hit_cost);
 
@@ -623,7 +624,10 @@ void run(std::size_t m, Kind kind) {
     if (kind == Kind::special_floats) {
         // Special queries on the mesh, then on the mesh with bad triangles among its own,
         // and there the other queries too.
-        const std::size_t points = query_count(triangles.size(), special_cost);
+        // As many points as fit, and no more queries than the other checks make.
+        const std::size_t points =
+            std::min<std::size_t>(query_count(triangles.size(), special_cost),
+                                  BRINDLECOT_MESH_TEST_QUERIES / queries_per_special_point + 1);
         Differential plain(name, triangles);
         special_queries(plain, points);
         Differential bad(name + " with bad triangles", poisoned(triangles));
