@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -197,7 +196,6 @@ public:
         }
     }
     Vector3 vertex(const Triangle& t) noexcept { return edge(t).first; }
-    std::uint32_t next() noexcept { return random_.next(); }
     float unit() noexcept { return unit_float(random_); }
     [[nodiscard]] float near_size() const noexcept { return near_; }
     [[nodiscard]] float diagonal() const noexcept { return box_.diagonal(); }
@@ -210,16 +208,6 @@ private:
 };
 
 // --- the comparisons -------------------------------------------------------------------
-
-std::string text(const std::optional<MeshHit>& hit) {
-    return debug_text(hit);
-}
-std::string text(const std::optional<SurfaceHit>& hit) {
-    return debug_text(hit);
-}
-std::string text(const std::optional<SegmentHit>& hit) {
-    return debug_text(hit);
-}
 
 // The loop's answer and another, the same to the bit: the index, and every float (a NaN
 // as any NaN: which NaN operand an operation passes on is the compiler's choice).
@@ -283,7 +271,7 @@ private:
     void expect_same(const std::optional<Hit>& loop, const std::optional<Hit>& got,
                      const char* query, const Arguments& arguments) const {
         BC_ASSERT(same(loop, got), name_, " (", triangles_.size(), " triangles): ", query, " of ",
-                  arguments(), " is ", text(got), " on the prepared mesh, ", text(loop),
+                  arguments(), " is ", debug_text(got), " on the prepared mesh, ", debug_text(loop),
                   " by the loop");
     }
 
@@ -460,12 +448,7 @@ std::vector<Triangle> poisoned(std::span<const Triangle> triangles) {
 
 // --- watertightness --------------------------------------------------------------------
 
-using VertexBits = std::array<std::uint32_t, 3>;
-
-VertexBits bits_of(const Vector3& v) noexcept {
-    return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
-            std::bit_cast<std::uint32_t>(v.z)};
-}
+using test_support::VertexBits;
 
 Vector3 unit_normal(const Triangle& t) noexcept {
     const Vector3 n = cross(t.b - t.a, t.c - t.a);
@@ -496,8 +479,8 @@ struct SharedPlaces {
         for (std::size_t i = 0; i < mesh.size(); ++i) {
             const std::array<Vector3, 3> v{mesh[i].a, mesh[i].b, mesh[i].c};
             for (std::size_t k = 0; k < 3; ++k) {
-                const VertexBits from = bits_of(v[k]);
-                const VertexBits to = bits_of(v[(k + 1) % 3]);
+                const VertexBits from = test_support::vertex_bits(v[k]);
+                const VertexBits to = test_support::vertex_bits(v[(k + 1) % 3]);
                 at[std::minmax(from, to)].emplace_back(i, from < to);
                 fans[from].push_back(i);
                 points[from] = v[k];
