@@ -646,9 +646,10 @@ BRINDLECOT_CHECK(threads_share_one_prepared_mesh) {
     const std::vector<Triangle> triangles = test_support::landblock_terrain(16);
     const PreparedMesh prepared(triangles);
     constexpr std::size_t thread_count = 4;
-    const std::size_t queries =
-        query_count(triangles.size(),
-                    thread_count * (closest_point_cost + surface_below_cost + first_hit_cost));
+    // Enough queries for the threads to overlap, even where the loops have little time.
+    const std::size_t queries = std::max<std::size_t>(
+        64, query_count(triangles.size(),
+                        thread_count * (closest_point_cost + surface_below_cost + first_hit_cost)));
     Sampler sample(triangles);
     std::vector<Vector3> points;
     std::vector<std::optional<MeshHit>> nearest;
