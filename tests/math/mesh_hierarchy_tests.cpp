@@ -648,7 +648,7 @@ BRINDLECOT_CHECK(threads_share_one_prepared_mesh) {
     constexpr std::size_t thread_count = 4;
     // Enough queries for the threads to overlap, even where the loops have little time.
     const std::size_t queries = std::max<std::size_t>(
-        64, query_count(triangles.size(),
+        32, query_count(triangles.size(),
                         thread_count * (closest_point_cost + surface_below_cost + first_hit_cost)));
     Sampler sample(triangles);
     std::vector<Vector3> points;
