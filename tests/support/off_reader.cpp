@@ -4,10 +4,13 @@
 #include <charconv>
 #include <cstddef>
 #include <fstream>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace brindlecot::test_support {
 namespace {
@@ -16,7 +19,9 @@ namespace {
 // on; a '#' starts a comment to the end of its line.
 class Words {
 public:
-    Words(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+    Words(std::istream& in, const std::string& name) : in_(in), name_(name) {
+        floats_.imbue(std::locale::classic());
+    }
 
     // The next word; throws when the text ends first.
     std::string_view next(std::string_view what) {
@@ -46,8 +51,19 @@ public:
     T number(std::string_view what) {
         const std::string_view word = next(what);
         T value{};
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (error != std::errc{} || end != word.data() + word.size()) {
+        bool read = false;
+        if constexpr (std::is_floating_point_v<T>) {
+            // Not from_chars: some standard libraries have none for floats.
+            floats_.clear();
+            floats_.str(std::string(word));
+            read = static_cast<bool>(floats_ >> value) &&
+                   floats_.peek() == std::istringstream::traits_type::eof();
+        } else {
+            const auto [end, error] =
+                std::from_chars(word.data(), word.data() + word.size(), value);
+            read = error == std::errc{} && end == word.data() + word.size();
+        }
+        if (!read) {
             fail(std::string(what) + " is \"" + std::string(word) + "\", not a number");
         }
         return value;
@@ -67,6 +83,7 @@ private:
     std::string line_;
     std::size_t at_ = 0;
     std::size_t line_number_ = 0;
+    std::istringstream floats_;  // reads a word's float, whatever the global locale
 };
 
 }  // namespace

@@ -13,16 +13,10 @@
 #include <utility>
 
 namespace brindlecot::test_support {
-namespace {
-
-using VertexBits = std::array<std::uint32_t, 3>;
-
-VertexBits bits_of(const math::Vector3& v) noexcept {
+VertexBits vertex_bits(const math::Vector3& v) noexcept {
     return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
             std::bit_cast<std::uint32_t>(v.z)};
 }
-
-}  // namespace
 
 bool is_closed(std::span<const math::Triangle> triangles) {
     // Every edge with its ends in order, sorted so that the copies of one edge stand
@@ -30,7 +24,7 @@ bool is_closed(std::span<const math::Triangle> triangles) {
     std::vector<std::pair<VertexBits, VertexBits>> edges;
     edges.reserve(3 * triangles.size());
     for (const math::Triangle& t : triangles) {
-        const std::array<VertexBits, 3> v{bits_of(t.a), bits_of(t.b), bits_of(t.c)};
+        const std::array<VertexBits, 3> v{vertex_bits(t.a), vertex_bits(t.b), vertex_bits(t.c)};
         for (std::size_t k = 0; k < 3; ++k) {
             edges.push_back(std::minmax(v[k], v[(k + 1) % 3]));
         }

@@ -8,6 +8,7 @@
 #include <brindlecot/math.hpp>
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ struct NamedMesh {
     std::string name;
     std::vector<math::Triangle> triangles;
 };
+
+// A vertex as its coordinates' bits, which tell apart what == does not (0.0 and -0.0)
+// and order vertices for sorting and maps.
+using VertexBits = std::array<std::uint32_t, 3>;
+[[nodiscard]] VertexBits vertex_bits(const math::Vector3& v) noexcept;
 
 // Whether every edge is shared by exactly two triangles, vertices compared by their
 // bits: a mesh with no hole, no seam of split vertices and no edge where three faces

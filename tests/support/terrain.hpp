@@ -16,7 +16,7 @@ inline constexpr std::size_t terrain_cells_per_landblock = 8;
 
 // The terrain of n x n landblocks from (0, 0): 128 n^2 triangles, cell by cell in rows
 // of increasing y, the two triangles of a cell side by side. The heights are multiples
-// of 1/16 from 0 to 256, one per vertex of the grid, so that the triangles that share a
+// of 1/16 in [0, 256), one per vertex of the grid, so that the triangles that share a
 // vertex hold it with the same bits; each cell is cut along one diagonal or the other,
 // as the field decides.
 [[nodiscard]] std::vector<math::Triangle> landblock_terrain(std::size_t n);
