@@ -67,7 +67,11 @@ Box bounds(const std::vector<Triangle>& triangles) {
     return box;
 }
 
-MeshCase make_case(std::string name, std::vector<Triangle> triangles, std::uint32_t salt) {
+// The query sets of a mesh. Near points lie within `near_reach` of a random point on a
+// random triangle (by default 1 % of the bounding diagonal), and a near segment runs from
+// one to another, at most `segment_reach` away when one is given (else anywhere).
+MeshCase make_case(std::string name, std::vector<Triangle> triangles, std::uint32_t salt,
+                   float near_reach = 0.0f, float segment_reach = 0.0f) {
     if (triangles.empty()) {
         throw std::runtime_error("mesh " + name + " has no triangles");
     }
@@ -86,8 +90,9 @@ MeshCase make_case(std::string name, std::vector<Triangle> triangles, std::uint3
             v = 1.0f - v;
         }
         const Vector3 on = t.a + (t.b - t.a) * u + (t.c - t.a) * v;
-        // At most 1 % of the diagonal away: up to 1 % / sqrt(3) along each axis.
-        const float reach = 0.01f * diagonal / std::sqrt(3.0f);
+        // At most 1 % of the diagonal away (or near_reach): up to that / sqrt(3) along
+        // each axis.
+        const float reach = (near_reach > 0.0f ? near_reach : 0.01f * diagonal) / std::sqrt(3.0f);
         return on + Vector3{uniform(random, -reach, reach), uniform(random, -reach, reach),
                             uniform(random, -reach, reach)};
     };
@@ -100,7 +105,16 @@ MeshCase make_case(std::string name, std::vector<Triangle> triangles, std::uint3
     for (std::size_t i = 0; i < input_count; ++i) {
         out.near_points.push_back(near_point());
         out.far_points.push_back(far_point());
-        out.near_segments.push_back({near_point(), near_point()});
+        const Vector3 from = near_point();
+        Vector3 to = near_point();
+        if (segment_reach > 0.0f) {
+            // Toward the other point, at most segment_reach long.
+            const float length = std::sqrt(length_squared(to - from));
+            if (length > segment_reach) {
+                to = from + (to - from) * (segment_reach / length);
+            }
+        }
+        out.near_segments.push_back({from, to});
         out.far_segments.push_back({far_point(), far_point()});
     }
     out.triangles = std::move(triangles);
@@ -148,8 +162,11 @@ const MeshCase& real_mesh_case(std::string_view name) {
 
 const MeshCase& terrain_case(int landblocks) {
     return cached<int>(landblocks, [](const int& key) {
+        // Near the ground as an entity is, at every size: within a cell of the surface,
+        // segments of at most a landblock.
         return make_case("terrain " + std::to_string(key),
-                         test_support::landblock_terrain(static_cast<std::size_t>(key)), 32);
+                         test_support::landblock_terrain(static_cast<std::size_t>(key)), 32, 24.0f,
+                         192.0f);
     });
 }
 

@@ -74,6 +74,9 @@ struct Hierarchy {
     std::vector<Node> nodes;
     std::vector<std::uint32_t> order;
     std::size_t tree_size = 0;
+    // The positions of the tree's triangles that have no surface bound, which every
+    // surface query computes.
+    std::vector<std::uint32_t> unbounded_below;
 };
 
 // Binned surface-area heuristic, top down: each node splits its triangles in two by the

@@ -20,6 +20,8 @@ constexpr double unit_roundoff = 0x1p-24;
 // The headroom on the first-order error bounds of the triangle operations.
 constexpr double closest_point_factor = 128.0;
 constexpr double surface_factor = 64.0;
+// From this relative error of its closest point's distance on, a triangle is a sliver.
+constexpr double sliver_relative = 0x1p-8;
 
 // The smaller and the larger of two numbers: the triangles the builder sees have finite
 // coordinates only. (std::fmin and std::fmax honour NaN, and are calls in most builds.)
@@ -47,6 +49,8 @@ struct Bounds {
     double reach = std::numeric_limits<double>::infinity();
     double xy_margin = 0.0;  // surface below: across, and in height
     double z_margin = 0.0;
+    // A triangle with no surface bound: the surface query computes it whatever the boxes.
+    bool unbounded_below = false;
 
     void add(const Bounds& b) noexcept {
         for (std::size_t k = 0; k < 3; ++k) {
@@ -114,11 +118,12 @@ void surface_bounds(const Triangle& t, const std::array<double, 3>& n, double lo
     }
     // The offset: the edge function's error over the edge's length, at most 4.3 u times
     // the point's distance from the edge's start, itself at most the longest edge plus
-    // the widening. Where that does not converge, no bound: the box is never skipped.
+    // the widening. Where that does not converge (a corner seen from above sharper than
+    // about 10^-5 radians, as on a wall a little off the vertical), no bound: the triangle
+    // is computed by every surface query, and adds nothing to its box's bounds.
     const double per_offset = surface_factor * u;
     if (!(per_offset * widest < 0.5)) {
-        b.xy_margin = std::numeric_limits<double>::infinity();
-        b.z_margin = std::numeric_limits<double>::infinity();
+        b.unbounded_below = true;
         return;
     }
     const double offset = per_offset * longest / (1.0 - per_offset * widest);
@@ -222,15 +227,20 @@ float half_area(const float (&low)[3], const float (&high)[3]) noexcept {
     return x * y + y * z + z * x;
 }
 
-// Sorts the items [first, last) of a leaf by index; returns the bounds of their triangles.
+// Sorts the items [first, last) of a leaf by index; returns the bounds of their triangles,
+// and adds the positions of those without a surface bound to `unbounded_below`.
 Bounds sorted_leaf(std::span<const Triangle> triangles, std::vector<Item>& items, std::size_t first,
-                   std::size_t last) {
+                   std::size_t last, std::vector<std::uint32_t>& unbounded_below) {
     const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = items.begin() + static_cast<std::ptrdiff_t>(last);
     std::sort(begin, end, [](const Item& x, const Item& y) { return x.index < y.index; });
     Bounds b;
-    for (auto it = begin; it != end; ++it) {
-        b.add(bounds_of(triangles[it->index]));
+    for (std::size_t position = first; position < last; ++position) {
+        const Bounds one = bounds_of(triangles[items[position].index]);
+        if (one.unbounded_below) {
+            unbounded_below.push_back(static_cast<std::uint32_t>(position));
+        }
+        b.add(one);
     }
     return b;
 }
@@ -242,13 +252,21 @@ public:
 
     // Builds the node of items [first, last), more than max_leaf_triangles of them, at
     // out_.nodes[at], `depth` levels below the root; returns the bounds of its triangles.
-    Bounds build(std::size_t at, std::size_t first, std::size_t last, std::size_t depth = 0) {
+    // With `apart` strictly inside the range, [first, apart) and [apart, last) go to
+    // different children.
+    Bounds build(std::size_t at, std::size_t first, std::size_t last, std::size_t depth = 0,
+                 std::size_t apart = 0) {
         // Deep down, where the heuristic has kept splitting off a few triangles at a time,
         // halves by count bound the depth (max_hierarchy_depth).
         const bool halve = depth >= halving_depth;
         std::array<std::pair<std::size_t, std::size_t>, node_width> parts{};
         std::size_t count = 1;
         parts[0] = {first, last};
+        if (first < apart && apart < last) {
+            parts[0] = {first, apart};
+            parts[1] = {apart, last};
+            count = 2;
+        }
         // Split the part with the most triangles until there are four or none is larger
         // than a leaf.
         while (count < node_width) {
@@ -276,7 +294,7 @@ public:
             Bounds child;
             std::uint32_t reference = 0;
             if (e - b <= max_leaf_triangles) {
-                child = sorted_leaf(triangles_, items_, b, e);
+                child = sorted_leaf(triangles_, items_, b, e, out_.unbounded_below);
                 reference = leaf_of(b, e - b);
             } else {
                 const std::size_t node = out_.nodes.size();
@@ -465,13 +483,19 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
         // About one node for every ten triangles.
         out.nodes.reserve(items.size() / 8 + 1);
         out.nodes.push_back(empty_node());
-        Builder(triangles, items, out).build(0, 0, items.size());
+        // Slivers apart from the others: the closest point on a sliver has a large bound,
+        // and every box above one would take it, among well-shaped triangles, anywhere.
+        const auto slivers = std::partition(items.begin(), items.end(), [&](const Item& item) {
+            return bounds_of(triangles[item.index]).relative < sliver_relative;
+        });
+        Builder(triangles, items, out)
+            .build(0, 0, items.size(), 0, static_cast<std::size_t>(slivers - items.begin()));
         out.nodes.shrink_to_fit();
     } else if (!items.empty()) {
         // Too few for a node of their own: a root with one leaf.
         out.nodes.push_back(empty_node());
         set_child(out.nodes[0], 0, leaf_of(0, items.size()),
-                  sorted_leaf(triangles, items, 0, items.size()));
+                  sorted_leaf(triangles, items, 0, items.size(), out.unbounded_below));
     }
     for (const Item& item : items) {
         out.order.push_back(item.index);

@@ -299,6 +299,9 @@ public:
                 test(position);
             }
         } else if (mesh_.tree_size() != 0) {
+            for (const std::uint32_t position : mesh_.unbounded_below()) {
+                test(position);
+            }
             traverse();
         }
         return best_;

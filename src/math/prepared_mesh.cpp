@@ -28,6 +28,7 @@ PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
 PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles, Hierarchy hierarchy)
     : nodes_(std::move(hierarchy.nodes)),
       order_(std::move(hierarchy.order)),
+      unbounded_below_(std::move(hierarchy.unbounded_below)),
       tree_size_(hierarchy.tree_size) {
     // The hierarchy's working memory is gone before the triangles take theirs.
     if (order_.empty()) {
@@ -45,7 +46,8 @@ PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles, Hi
 std::size_t PreparedMeshStorage::bytes() const noexcept {
     return sizeof(*this) + triangles_.capacity() * sizeof(Triangle) +
            nodes_.capacity() * sizeof(Node) +
-           (order_.capacity() + position_.capacity()) * sizeof(std::uint32_t);
+           (order_.capacity() + position_.capacity() + unbounded_below_.capacity()) *
+               sizeof(std::uint32_t);
 }
 
 std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept {

@@ -54,6 +54,10 @@ struct PreparedMeshStorage {
     [[nodiscard]] std::span<const Node> nodes() const noexcept { return nodes_; }
     // Positions [tree_size(), size()) hold the triangles outside the tree.
     [[nodiscard]] std::size_t tree_size() const noexcept { return tree_size_; }
+    // The positions of the tree's triangles that every surface query computes.
+    [[nodiscard]] std::span<const std::uint32_t> unbounded_below() const noexcept {
+        return unbounded_below_;
+    }
     // The bytes the storage holds.
     [[nodiscard]] std::size_t bytes() const noexcept;
 
@@ -66,6 +70,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> position_;
+    std::vector<std::uint32_t> unbounded_below_;
     std::size_t tree_size_;
 };
 
