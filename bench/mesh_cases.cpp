@@ -38,10 +38,12 @@ const std::vector<MeshSource>& mesh_sources() {
         }
 #endif
 #ifdef BRINDLECOT_TEST_HAVE_ASSIMP_MODELS
-        for (const auto& [name, path] :
+        for (const auto& model :
              {std::pair<std::string_view, std::string_view>{"duck", "Collada/duck.dae"},
               {"wuson", "OBJ/WusonOBJ.obj"}}) {
-            out.push_back({std::string(name), [path] { return test_support::assimp_model(path); }});
+            const std::string_view path = model.second;
+            out.push_back(
+                {std::string(model.first), [path] { return test_support::assimp_model(path); }});
         }
 #endif
         return out;

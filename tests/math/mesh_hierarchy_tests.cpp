@@ -110,7 +110,7 @@ constexpr std::size_t surface_below_cost = 6;
 constexpr std::size_t first_hit_cost = 14;
 // The queries about one point in special_queries: the closest point, the surface below
 // and two segments, for four ways of putting a special float in the point.
-constexpr std::size_t queries_per_special_point = 4 * 4;
+constexpr std::size_t queries_per_special_point = std::size_t{4} * 4;
 constexpr std::size_t special_cost =
     4 * (closest_point_cost + surface_below_cost + 2 * first_hit_cost);
 
@@ -746,7 +746,7 @@ BRINDLECOT_CHECK(closed_meshes_are_told_from_open_ones) {
 // The terrain: its size, its grid and the bits its neighbours share.
 BRINDLECOT_CHECK(terrain_is_a_grid_of_landblocks_that_share_vertices) {
     const std::vector<Triangle> terrain = test_support::landblock_terrain(2);
-    BC_ASSERT(terrain.size() == 2 * 2 * 8 * 8 * 2);
+    BC_ASSERT(terrain.size() == std::size_t{2} * 2 * 8 * 8 * 2);
     const Box box(terrain);
     BC_ASSERT(box.low.x == 0 && box.low.y == 0 && box.high.x == 384 && box.high.y == 384,
               debug_text(box.low), " ", debug_text(box.high));
@@ -754,7 +754,8 @@ BRINDLECOT_CHECK(terrain_is_a_grid_of_landblocks_that_share_vertices) {
     // edge is shared by exactly two triangles, run opposite ways.
     const SharedPlaces places(terrain);
     BC_ASSERT(places.edges.size() == 3 * 16 * 16 - 2 * 16, std::to_string(places.edges.size()));
-    BC_ASSERT(places.vertices.size() == 15 * 15, std::to_string(places.vertices.size()));
+    BC_ASSERT(places.vertices.size() == std::size_t{15} * 15,
+              std::to_string(places.vertices.size()));
     for (const float x : {0.0f, 12.5f, 191.0f, 383.9f}) {
         BC_ASSERT(surface_below(terrain, {x, x / 2, 1000}).has_value(), debug_text(x));
     }

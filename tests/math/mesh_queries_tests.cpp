@@ -571,8 +571,9 @@ BRINDLECOT_CHECK(equal_answers_in_different_leaves_go_to_the_lowest_index) {
             continue;
         }
         // A grid of floors around and below the copies, none nearer than they are.
+        const std::size_t row = i / 20;
         const auto x = static_cast<float>(i % 20);
-        const auto y = static_cast<float>(i / 20);
+        const auto y = static_cast<float>(row);
         mesh.push_back({{x, y, -5}, {x + 1, y, -5}, {x, y + 1, -5}});
     }
     const PreparedMesh prepared(mesh);

@@ -26,7 +26,7 @@ bool is_closed(std::span<const math::Triangle> triangles) {
     for (const math::Triangle& t : triangles) {
         const std::array<VertexBits, 3> v{vertex_bits(t.a), vertex_bits(t.b), vertex_bits(t.c)};
         for (std::size_t k = 0; k < 3; ++k) {
-            edges.push_back(std::minmax(v[k], v[(k + 1) % 3]));
+            edges.emplace_back(std::minmax(v[k], v[(k + 1) % 3]));
         }
     }
     std::sort(edges.begin(), edges.end());
@@ -59,6 +59,7 @@ std::vector<math::Triangle> assimp_model(std::string_view name) {
 
 std::vector<NamedMesh> real_meshes() {
     std::vector<NamedMesh> out;
+    out.reserve(cgal_mesh_names.size() + assimp_model_names.size());
 #ifdef BRINDLECOT_TEST_HAVE_CGAL_MESHES
     for (const std::string_view name : cgal_mesh_names) {
         out.push_back({"cgal/" + std::string(name), cgal_mesh(name)});
