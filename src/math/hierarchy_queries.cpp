@@ -65,6 +65,24 @@ bool finite(const Vector3& v) noexcept {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// A query about point p: `compute(position)` for the triangles outside the tree, then for
+// every triangle of the tree when a coordinate of p is not a finite number (no bound
+// holds then), else `traverse()`.
+template <class Compute, class Traverse>
+void search(const PreparedMeshStorage& mesh, const Vector3& p, Compute compute,
+            Traverse traverse) noexcept {
+    for (std::size_t position = mesh.tree_size(); position < mesh.size(); ++position) {
+        compute(position);
+    }
+    if (!finite(p)) {
+        for (std::size_t position = 0; position < mesh.tree_size(); ++position) {
+            compute(position);
+        }
+    } else if (mesh.tree_size() != 0) {
+        traverse();
+    }
+}
+
 // The children of a node to visit, nearest first by `key`: at most four of them.
 struct Visits {
     std::array<std::size_t, node_width> child{};
@@ -166,17 +184,8 @@ public:
         : mesh_(mesh), kernels_(kernels), p_(p) {}
 
     std::optional<MeshHit> run() noexcept {
-        for (std::size_t position = mesh_.tree_size(); position < mesh_.size(); ++position) {
-            scalar(position);
-        }
-        if (!finite(p_)) {
-            // Every distance is NaN or infinite: no bound can skip anything.
-            for (std::size_t position = 0; position < mesh_.tree_size(); ++position) {
-                scalar(position);
-            }
-        } else if (mesh_.tree_size() != 0) {
-            traverse();
-        }
+        search(
+            mesh_, p_, [this](std::size_t position) { scalar(position); }, [this] { traverse(); });
         if (!best_.point_known) {
             return hit_of(mesh_, best_.index, p_);
         }
@@ -291,19 +300,14 @@ public:
     SurfaceBelow(const PreparedMeshStorage& mesh, const Vector3& p) noexcept : mesh_(mesh), p_(p) {}
 
     std::optional<SurfaceHit> run() noexcept {
-        for (std::size_t position = mesh_.tree_size(); position < mesh_.size(); ++position) {
-            test(position);
-        }
-        if (!finite(p_)) {
-            for (std::size_t position = 0; position < mesh_.tree_size(); ++position) {
-                test(position);
-            }
-        } else if (mesh_.tree_size() != 0) {
-            for (const std::uint32_t position : mesh_.unbounded_below()) {
-                test(position);
-            }
-            traverse();
-        }
+        search(
+            mesh_, p_, [this](std::size_t position) { test(position); },
+            [this] {
+                for (const std::uint32_t position : mesh_.unbounded_below()) {
+                    test(position);
+                }
+                traverse();
+            });
         return best_;
     }
 

@@ -7,6 +7,7 @@
 
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
+#include "mesh_hits.hpp"
 #include "off_reader.hpp"
 #include "real_meshes.hpp"
 #include "special_floats.hpp"
@@ -44,6 +45,7 @@ using test_support::inf;
 using test_support::nan;
 using test_support::same_bits;
 using test_support::same_bits_or_both_nan;
+using test_support::same_hit;
 
 // --- the meshes ------------------------------------------------------------------------
 
@@ -209,23 +211,6 @@ private:
 
 // --- the comparisons -------------------------------------------------------------------
 
-// The loop's answer and another, the same to the bit: the index, and every float (a NaN
-// as any NaN: which NaN operand an operation passes on is the compiler's choice).
-bool same(const std::optional<MeshHit>& g, const std::optional<MeshHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits_or_both_nan(g->point, h->point) &&
-                   same_bits_or_both_nan(g->distance_squared, h->distance_squared)));
-}
-bool same(const std::optional<SurfaceHit>& g, const std::optional<SurfaceHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->z, h->z)));
-}
-bool same(const std::optional<SegmentHit>& g, const std::optional<SegmentHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->t, h->t) &&
-                   same_bits_or_both_nan(g->point, h->point)));
-}
-
 // What one mesh's queries compare: the prepared form of the triangles against the
 // loops over them, on every path the CPU runs.
 class Differential {
@@ -270,9 +255,9 @@ private:
     template <class Hit, class Arguments>
     void expect_same(const std::optional<Hit>& loop, const std::optional<Hit>& got,
                      const char* query, const Arguments& arguments) const {
-        BC_ASSERT(same(loop, got), name_, " (", triangles_.size(), " triangles): ", query, " of ",
-                  arguments(), " is ", debug_text(got), " on the prepared mesh, ", debug_text(loop),
-                  " by the loop");
+        BC_ASSERT(same_hit(loop, got), name_, " (", triangles_.size(), " triangles): ", query,
+                  " of ", arguments(), " is ", debug_text(got), " on the prepared mesh, ",
+                  debug_text(loop), " by the loop");
     }
 
     std::string name_;
@@ -671,9 +656,9 @@ BRINDLECOT_CHECK(threads_share_one_prepared_mesh) {
             for (std::size_t n = 0; n < queries; ++n) {
                 const std::size_t q = (n * (2 * k + 1)) % queries;
                 const bool right =
-                    same(nearest[q], closest_point_on_mesh(prepared, points[q])) &&
-                    same(below[q], surface_below(prepared, points[q])) &&
-                    same(hits[q], first_hit(prepared, points[q], points[(q + 1) % queries]));
+                    same_hit(nearest[q], closest_point_on_mesh(prepared, points[q])) &&
+                    same_hit(below[q], surface_below(prepared, points[q])) &&
+                    same_hit(hits[q], first_hit(prepared, points[q], points[(q + 1) % queries]));
                 wrong[k] += right ? 0 : 1;
             }
         });

@@ -5,6 +5,7 @@
 // that no segment may slip through; the queries against loops of their own.
 
 #include "bits.hpp"
+#include "mesh_hits.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
@@ -34,6 +35,7 @@ using test_support::inf;
 using test_support::nan;
 using test_support::same_bits;
 using test_support::same_bits_or_both_nan;
+using test_support::same_hit;
 
 // Both none, or the same bits (so +0 and -0 differ).
 bool same_t(std::optional<float> got, std::optional<float> expected) {
@@ -349,17 +351,6 @@ std::optional<SegmentHit> first_hit_reference(const std::vector<Triangle>& mesh,
     const auto first = std::min_element(
         met.begin(), met.end(), [](const SegmentHit& g, const SegmentHit& h) { return g.t < h.t; });
     return first == met.end() ? std::nullopt : std::optional(*first);
-}
-
-bool same_hit(const std::optional<SurfaceHit>& g, const std::optional<SurfaceHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->z, h->z)));
-}
-
-bool same_hit(const std::optional<SegmentHit>& g, const std::optional<SegmentHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->t, h->t) &&
-                   same_bits_or_both_nan(g->point, h->point)));
 }
 
 // Random meshes over a small square, so that many triangles lie above and below each
