@@ -480,8 +480,8 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
     }
     out.tree_size = items.size();
     if (items.size() > max_leaf_triangles) {
-        // About one node for every ten triangles.
-        out.nodes.reserve(items.size() / 8 + 1);
+        // About one node for every twelve triangles: room for one in ten.
+        out.nodes.reserve(items.size() / 10 + 1);
         out.nodes.push_back(empty_node());
         // Slivers apart from the others: the closest point on a sliver has a large bound,
         // and every box above one would take it, among well-shaped triangles, anywhere.
@@ -490,7 +490,6 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
         });
         Builder(triangles, items, out)
             .build(0, 0, items.size(), 0, static_cast<std::size_t>(slivers - items.begin()));
-        out.nodes.shrink_to_fit();
     } else if (!items.empty()) {
         // Too few for a node of their own: a root with one leaf.
         out.nodes.push_back(empty_node());
@@ -501,6 +500,10 @@ Hierarchy build_hierarchy(std::span<const Triangle> triangles) {
         out.order.push_back(item.index);
     }
     out.order.insert(out.order.end(), left_out.begin(), left_out.end());
+    // The items go before the nodes move to a block of their exact size, so that the two
+    // blocks of nodes and the items are never held at once.
+    std::vector<Item>().swap(items);
+    out.nodes.shrink_to_fit();
     return out;
 }
 
