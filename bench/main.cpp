@@ -6,6 +6,7 @@
 // (library / baseline).
 
 #include "inputs.hpp"
+#include "mesh_cases.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -24,10 +25,11 @@ namespace {
 
 struct Measured {
     double fastest_ns = std::numeric_limits<double>::infinity();
-    double allocations = -1.0;  // negative: not counted
-    double bytes = -1.0;        // asked for per operation; negative: not counted
-    double copies = -1.0;       // negative: not counted
-    double peak_bytes = -1.0;   // beyond the input; negative: not counted
+    double allocations = -1.0;         // negative: not counted
+    double bytes = -1.0;               // asked for per operation; negative: not counted
+    double copies = -1.0;              // negative: not counted
+    double peak_bytes = -1.0;          // beyond the input; negative: not counted
+    double bytes_per_triangle = -1.0;  // held by a built mesh; negative: not counted
 };
 
 // Shows the console report (only the aggregates when there are repetitions) and keeps
@@ -67,6 +69,9 @@ public:
             }
             if (const auto it = run.counters.find("peak_bytes"); it != run.counters.end()) {
                 m.peak_bytes = it->second.value;
+            }
+            if (const auto it = run.counters.find("bytes_per_triangle"); it != run.counters.end()) {
+                m.bytes_per_triangle = it->second.value;
             }
         }
         ConsoleReporter::ReportRuns(shown);
@@ -214,10 +219,16 @@ std::string bytes_text(double bytes) {
     return text;
 }
 
-// Every comparison: the fixed table, then the mesh query's rows, which they view.
-std::vector<Comparison> all_comparisons(const std::vector<MeshComparison>& mesh_rows) {
+// Every comparison: the fixed table, then the mesh query's rows against the plain loop,
+// then the mesh queries' rows against the other libraries, which they view.
+std::vector<Comparison> all_comparisons(
+    const std::vector<MeshComparison>& mesh_rows,
+    const std::vector<brindlecot::bench::MeshQueryComparison>& query_rows) {
     std::vector<Comparison> rows(std::begin(comparisons), std::end(comparisons));
     for (const MeshComparison& c : mesh_rows) {
+        rows.push_back({c.operation, c.library, c.baseline, c.target});
+    }
+    for (const brindlecot::bench::MeshQueryComparison& c : query_rows) {
         rows.push_back({c.operation, c.library, c.baseline, c.target});
     }
     return rows;
@@ -242,9 +253,9 @@ void describe_comparisons(const std::vector<Comparison>& rows) {
 
 void print_ratios(const std::map<std::string, Measured>& measured,
                   const std::vector<Comparison>& rows) {
-    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %9s %23s\n", "operation", "library",
+    std::printf("\n%-44s %12s %12s %7s %7s %5s %9s %9s %9s %23s %15s\n", "operation", "library",
                 "baseline", "ratio", "target", "holds", "allocs/op", "bytes/op", "copies/op",
-                "peak beyond input");
+                "peak beyond input", "bytes/triangle");
     for (const Comparison& c : rows) {
         const auto library = measured.find(std::string(c.library));
         const auto baseline = measured.find(std::string(c.baseline));
@@ -269,20 +280,26 @@ void print_ratios(const std::map<std::string, Measured>& measured,
             peak = bytes_text(library->second.peak_bytes) + " / " +
                    bytes_text(baseline->second.peak_bytes);
         }
+        char per_triangle[32] = "-";
+        if (library->second.bytes_per_triangle >= 0.0 &&
+            baseline->second.bytes_per_triangle >= 0.0) {
+            std::snprintf(per_triangle, sizeof per_triangle, "%.0f / %.0f",
+                          library->second.bytes_per_triangle, baseline->second.bytes_per_triangle);
+        }
         char target[16] = "-";
         if (c.target > 0) {
             std::snprintf(target, sizeof target, "%.2fx", c.target);
         }
         const char* holds = c.target <= 0 ? "-" : ratio <= c.target ? "yes" : "NO";
-        std::printf("%-44.*s %12s %12s %6.2fx %7s %5s %9s %9s %9s %23s\n",
+        std::printf("%-44.*s %12s %12s %6.2fx %7s %5s %9s %9s %9s %23s %15s\n",
                     static_cast<int>(c.operation.size()), c.operation.data(),
                     time_text(library->second.fastest_ns).c_str(),
                     time_text(baseline->second.fastest_ns).c_str(), ratio, target, holds,
-                    allocations, bytes, copies, peak.c_str());
+                    allocations, bytes, copies, peak.c_str(), per_triangle);
     }
     std::printf(
-        "(fastest repetition of each; ratio = library / baseline; peak: library / "
-        "baseline)\n");
+        "(fastest repetition of each; ratio = library / baseline; peak and bytes per "
+        "triangle: library / baseline)\n");
 }
 
 }  // namespace
@@ -308,7 +325,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<MeshComparison> mesh_rows = mesh_comparisons();
-    const std::vector<Comparison> rows = all_comparisons(mesh_rows);
+    const std::vector<brindlecot::bench::MeshQueryComparison> query_rows =
+        brindlecot::bench::mesh_query_comparisons();
+    const std::vector<Comparison> rows = all_comparisons(mesh_rows, query_rows);
     if (std::any_of(argv + 1, argv + argc,
                     [](std::string_view arg) { return arg.starts_with("--benchmark_out="); })) {
         describe_comparisons(rows);

@@ -9,25 +9,13 @@
 #                  type whose layout changed, another SONAME); additions pass.
 #   MODE=baseline  writes the description to BASELINE.
 cmake_minimum_required(VERSION 3.25)
-foreach(var IN ITEMS MODE BUILD_DIR SOURCE_DIR WORK_DIR BASELINE ABIDW ABIDIFF)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "abi_compare.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../tests/support/script_steps.cmake")
+brindlecot_require_variables(MODE BUILD_DIR SOURCE_DIR WORK_DIR BASELINE ABIDW ABIDIFF)
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "install failed (${status}):\n${out}")
-endif()
+brindlecot_install_afresh(prefix "${BUILD_DIR}" "${WORK_DIR}")
 # The library itself, not its links: libbrindlecot_common.so.MAJOR.MINOR.PATCH.
-file(GLOB_RECURSE library "${prefix}/*/libbrindlecot_common.so.*.*.*")
-list(LENGTH library count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one installed libbrindlecot_common.so.*.*.*, found: ${library}")
-endif()
+brindlecot_one_installed(library "${prefix}" "*/libbrindlecot_common.so.*.*.*"
+    "libbrindlecot_common.so.*.*.*")
 
 set(current "${WORK_DIR}/current.abi")
 execute_process(

@@ -12,25 +12,12 @@
 #     the mesh kernels and the correctly rounded functions, must stay hidden.
 # Comments are left out of the headers before any name is looked for.
 cmake_minimum_required(VERSION 3.25)
-foreach(var IN ITEMS BUILD_DIR WORK_DIR NM)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_exported_symbols.cmake needs -D ${var}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../tests/support/script_steps.cmake")
+brindlecot_require_variables(BUILD_DIR WORK_DIR NM)
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "install failed (${status}):\n${out}")
-endif()
-
-file(GLOB_RECURSE libraries "${prefix}/*/libbrindlecot_common.so")
-list(LENGTH libraries count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one installed libbrindlecot_common.so, found: ${libraries}")
-endif()
+brindlecot_install_afresh(prefix "${BUILD_DIR}" "${WORK_DIR}")
+brindlecot_one_installed(libraries "${prefix}" "*/libbrindlecot_common.so"
+    "libbrindlecot_common.so")
 
 # The installed headers, without comments, and which of them the public ones reach.
 set(include_root "${prefix}/include")

@@ -50,44 +50,15 @@ constexpr std::array paths {
         Path{"portable", always, portable, portable_scalar_max},
 };
 
-// Triangles as given, or as the columns of a prepared mesh: what the kernels take, from
-// triangle `first` on.
-struct Given {
-    const float* floats;
-
-    explicit Given(std::span<const Triangle> triangles) noexcept
-        : floats(triangles.empty() ? nullptr : &triangles[0].a.x) {
-        static_assert(sizeof(Triangle) == 9 * sizeof(float));
-    }
-    [[nodiscard]] const float* from(std::size_t first) const noexcept { return floats + 9 * first; }
-};
-
-struct Prepared {
-    const math::detail::PreparedMeshStorage& storage;
-
-    [[nodiscard]] Columns from(std::size_t first) const noexcept { return storage.columns(first); }
-};
+// The nine floats of each triangle, from triangle `first` on: what the kernels take.
+const float* floats_of(std::span<const Triangle> triangles, std::size_t first) noexcept {
+    static_assert(sizeof(Triangle) == 9 * sizeof(float));
+    return &triangles[first].a.x;
+}
 
 // The storage of a prepared mesh, null for an empty one.
 const math::detail::PreparedMeshStorage* storage_of(const PreparedMesh& mesh) noexcept {
     return math::detail::PreparedMeshAccess::storage(mesh);
-}
-
-void run_nearest(const Kernels& k, const Given& triangles, std::size_t first, std::size_t count,
-                 const Vector3& p, KernelHit& hit) noexcept {
-    k.nearest_given(triangles.from(first), count, p, hit);
-}
-void run_nearest(const Kernels& k, const Prepared& mesh, std::size_t first, std::size_t count,
-                 const Vector3& p, KernelHit& hit) noexcept {
-    k.nearest(mesh.from(first), count, p, hit);
-}
-void run_points(const Kernels& k, const Given& triangles, std::size_t first, std::size_t count,
-                const Vector3& p, Vector3* out) noexcept {
-    k.points_given(triangles.from(first), count, p, out);
-}
-void run_points(const Kernels& k, const Prepared& mesh, std::size_t first, std::size_t count,
-                const Vector3& p, Vector3* out) noexcept {
-    k.points(mesh.from(first), count, p, out);
 }
 
 // Runs the kernels of a path over triangles 0 .. count - 1, calling `run(kernels, first,
@@ -109,9 +80,9 @@ void run_kernels(const Kernels& widest, std::size_t count, Run run) noexcept {
     }
 }
 
-template <class Mesh, class Triangles>
-std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, const Mesh& mesh,
-                               std::size_t count, const Vector3& p) noexcept {
+std::optional<MeshHit> nearest(const Path& path, std::span<const Triangle> triangles,
+                               const Vector3& p) noexcept {
+    const std::size_t count = triangles.size();
     if (count == 0) {
         return std::nullopt;
     }
@@ -121,7 +92,7 @@ std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, con
     KernelHit best{0, std::numeric_limits<float>::quiet_NaN(), false, {}};
     run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
         KernelHit hit;
-        run_nearest(k, mesh, first, n, p, hit);
+        k.nearest(floats_of(triangles, first), n, p, hit);
         // A later run wins only with a smaller distance, or a number over NaN.
         if (math::detail::beats(hit.distance, best.distance,
                                 math::detail::distance_is_nan(best.distance))) {
@@ -137,18 +108,19 @@ std::optional<MeshHit> nearest(const Path& path, const Triangles& triangles, con
     return MeshHit{best.index, best.point, best.distance};
 }
 
-template <class Mesh, class Triangles>
-void points(const Path& path, const Triangles& triangles, const Mesh& mesh, std::size_t count,
-            const Vector3& p, Vector3* out) noexcept {
-    if (path.kernels == nullptr || count <= path.scalar_max) {
-        for (std::size_t i = 0; i < count; ++i) {
+// The closest point of each triangle into out (as many points as triangles).
+void points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
+            Vector3* out) noexcept {
+    if (path.kernels == nullptr || triangles.size() <= path.scalar_max) {
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
             out[i] = triangles[i].closest_point(p);
         }
         return;
     }
-    run_kernels(*path.kernels, count, [&](const Kernels& k, std::size_t first, std::size_t n) {
-        run_points(k, mesh, first, n, p, out + first);
-    });
+    run_kernels(*path.kernels, triangles.size(),
+                [&](const Kernels& k, std::size_t first, std::size_t n) {
+                    k.points(floats_of(triangles, first), n, p, out + first);
+                });
 }
 
 }  // namespace
@@ -166,13 +138,12 @@ const Path& chosen_path() noexcept {
 std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path,
                                                     std::span<const Triangle> triangles,
                                                     const Vector3& p) noexcept {
-    return nearest(path, triangles, Given{triangles}, triangles.size(), p);
+    return nearest(path, triangles, p);
 }
 
 void closest_points(const Path& path, std::span<const Triangle> triangles, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    points(path, triangles, Given{triangles}, std::min(triangles.size(), out.size()), p,
-           out.data());
+    points(path, triangles.first(std::min(triangles.size(), out.size())), p, out.data());
 }
 
 std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const PreparedMesh& mesh,
@@ -181,14 +152,35 @@ std::optional<MeshHit> closest_point_on_larger_mesh(const Path& path, const Prep
     if (storage == nullptr) {
         return std::nullopt;
     }
-    return nearest(path, *storage, Prepared{*storage}, storage->size(), p);
+    if (storage->has_hierarchy()) {
+        return closest_in_hierarchy(*storage, path.kernels, p);
+    }
+    return nearest(path, storage->triangles(), p);
 }
 
 void closest_points(const Path& path, const PreparedMesh& mesh, const Vector3& p,
                     std::span<Vector3> out) noexcept {
-    if (const auto* storage = storage_of(mesh)) {
-        points(path, *storage, Prepared{*storage}, std::min(storage->size(), out.size()), p,
-               out.data());
+    const auto* storage = storage_of(mesh);
+    if (storage == nullptr) {
+        return;
+    }
+    if (!storage->has_hierarchy()) {
+        closest_points(path, storage->triangles(), p, out);
+        return;
+    }
+    // The triangles are in leaf order: a block of them at a time, each point then written
+    // where its triangle's index says. Past out's end, there is no room.
+    constexpr std::size_t block = 256;
+    std::array<Vector3, block> points_of_block;
+    for (std::size_t first = 0; first < storage->size(); first += block) {
+        const std::size_t n = std::min(block, storage->size() - first);
+        points(path, storage->triangles().subspan(first, n), p, points_of_block.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t index = storage->index_at(first + i);
+            if (index < out.size()) {
+                out[index] = points_of_block[i];
+            }
+        }
     }
 }
 

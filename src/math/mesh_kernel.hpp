@@ -212,7 +212,7 @@ struct Twice {
     }
 };
 
-// 0, 1, ... lanes - 1: the number of each lane (a plain array, as for Columns).
+// 0, 1, ... lanes - 1: the number of each lane (a plain array, loaded as a pack).
 template <std::size_t Lanes>
 struct LaneNumbers {
     float number[Lanes] = {};
@@ -236,22 +236,9 @@ struct Kernel {
         Pack x, y, z;
     };
 
-    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z): `whole`
-    // for a whole step, `partial` for a last step of the first n of them. Columns are
-    // padded to whole steps and read whole.
-    struct FromColumns {
-        Columns m;
-        void whole(std::size_t i, Pack (&out)[9]) const noexcept {
-            for (std::size_t k = 0; k < 9; ++k) {
-                out[k] = Pack::load(m.first + k * m.stride + i);
-            }
-        }
-        void partial(std::size_t i, std::size_t /*n*/, Pack (&out)[9]) const noexcept {
-            whole(i, out);
-        }
-    };
-    // The same from triangles as given, the lanes of a partial step past the first n
-    // repeating the last of them.
+    // The nine coordinates of triangles i .. i + lanes - 1 (a.x, a.y, ... c.z) from
+    // triangles as given: `whole` for a whole step, `partial` for a last step of the first
+    // n of them, whose lanes past the n repeat the last of them.
     struct FromGiven {
         const float* floats;
         void whole(std::size_t i, Pack (&out)[9]) const noexcept {
@@ -426,12 +413,7 @@ struct Kernel {
 
     // These kernels, with `narrower` the next kernel of fewer lanes.
     static constexpr Kernels kernels_with(const Kernels* narrower) {
-        return {lanes,
-                nearest<FromColumns, Columns>,
-                nearest<FromGiven, const float*>,
-                points<FromColumns, Columns>,
-                points<FromGiven, const float*>,
-                narrower};
+        return {lanes, nearest<FromGiven, const float*>, points<FromGiven, const float*>, narrower};
     }
     static constexpr Kernels kernels = kernels_with(nullptr);
 

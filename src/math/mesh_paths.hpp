@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The mesh query's compiled paths, each a kernel over triangles stored as columns.
+// The mesh query's compiled paths, each a kernel over triangles as given.
 //
 // Every path gives the same bits; they differ only in how many triangles one step
 // handles. The public functions take the path the CPU supports best; the tests and
@@ -22,13 +22,6 @@
 
 namespace brindlecot::math::detail {
 
-// Triangles as nine columns of floats: a.x of every triangle, then a.y, a.z, b.x, ...
-// c.z, column k starting at first + k * stride.
-struct Columns {
-    const float* first;
-    std::size_t stride;
-};
-
 // The first of the nearest triangles among those of one kernel call: its index among
 // them, its squared distance and, when it lies in the call's last step, its closest
 // point (the caller computes it otherwise). When every distance is NaN it is the first
@@ -40,31 +33,26 @@ struct KernelHit {
     Vector3 point;
 };
 
-// One instruction set's kernels, on the first `count` triangles of `columns` or of
-// `floats` (triangles as given: the nine floats of each in turn), `lanes` at a time. The
-// last step may be partial: on triangles as given, its missing lanes repeat the last
-// triangle (only the `count` triangles are read); the columns must hold whole steps (a
-// PreparedMesh is padded so). `nearest` finds the first of the nearest triangles: the
-// smallest distance, a number before NaN, the lower index on a tie. `count` stays at or
-// below triangles_per_call, so that an index is exact as a float. `points` writes the
-// closest point of each triangle. `narrower`, when there is one, is the next kernel of
-// fewer lanes: a short run of triangles wastes less in its step.
+// One instruction set's kernels, on the first `count` triangles of `floats` (triangles as
+// given: the nine floats of each in turn), `lanes` at a time. The last step may be
+// partial: its missing lanes repeat the last triangle, and only the `count` triangles are
+// read. `nearest` finds the first of the nearest triangles: the smallest distance, a
+// number before NaN, the lower index on a tie. `count` stays at or below
+// triangles_per_call, so that an index is exact as a float. `points` writes the closest
+// point of each triangle. `narrower`, when there is one, is the next kernel of fewer
+// lanes: a short run of triangles wastes less in its step.
 struct Kernels {
     std::size_t lanes;
-    void (*nearest)(Columns columns, std::size_t count, const Vector3& p, KernelHit& hit) noexcept;
-    void (*nearest_given)(const float* floats, std::size_t count, const Vector3& p,
-                          KernelHit& hit) noexcept;
-    void (*points)(Columns columns, std::size_t count, const Vector3& p, Vector3* out) noexcept;
-    void (*points_given)(const float* floats, std::size_t count, const Vector3& p,
-                         Vector3* out) noexcept;
+    void (*nearest)(const float* floats, std::size_t count, const Vector3& p,
+                    KernelHit& hit) noexcept;
+    void (*points)(const float* floats, std::size_t count, const Vector3& p, Vector3* out) noexcept;
     const Kernels* narrower;
 };
 
 // The most triangles of one kernel call: their indices are exact as floats.
 inline constexpr std::size_t triangles_per_call = std::size_t{1} << 23;
 
-// The most lanes of any kernel (a prepared mesh's columns are padded to whole steps of
-// them).
+// The most lanes of any kernel.
 inline constexpr std::size_t max_lanes = 32;
 
 #if BRINDLECOT_MESH_X86_PATHS

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The surface below a point and the first triangle a segment meets, by a loop over every
 // triangle in index order: a later triangle wins only when it is strictly better, so ties
-// go to the lowest index.
+// go to the lowest index. A prepared mesh with a hierarchy searches it instead
+// (hierarchy_queries.cpp), for the same answers.
+
+#include "math/prepared_mesh.hpp"
 
 #include <brindlecot/math/mesh.hpp>
 
@@ -53,6 +56,10 @@ std::optional<SurfaceHit> surface_below(std::span<const Triangle> triangles,
 }
 
 std::optional<SurfaceHit> surface_below(const PreparedMesh& mesh, const Vector3& p) noexcept {
+    const auto* storage = detail::PreparedMeshAccess::storage(mesh);
+    if (storage != nullptr && storage->has_hierarchy()) {
+        return detail::surface_below_in_hierarchy(*storage, p);
+    }
     return highest_below(mesh, p);
 }
 
@@ -63,6 +70,10 @@ std::optional<SegmentHit> first_hit(std::span<const Triangle> triangles, const V
 
 std::optional<SegmentHit> first_hit(const PreparedMesh& mesh, const Vector3& from,
                                     const Vector3& to) noexcept {
+    const auto* storage = detail::PreparedMeshAccess::storage(mesh);
+    if (storage != nullptr && storage->has_hierarchy()) {
+        return detail::first_hit_in_hierarchy(*storage, from, to);
+    }
     return first_along(mesh, from, to);
 }
 

@@ -3,27 +3,51 @@
 
 #include "math/prepared_mesh.hpp"
 
-#include <algorithm>
-#include <array>
 #include <memory>
+#include <utility>
 
 namespace brindlecot::math {
 
 namespace detail {
 
-PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
-    : size_(triangles.size()),
-      stride_((size_ + column_multiple - 1) / column_multiple * column_multiple),
-      columns_(9 * stride_),
-      few_(size_ <= few_triangles ? triangles.begin() : triangles.end(), triangles.end()) {
-    for (std::size_t i = 0; i < stride_; ++i) {
-        const Triangle& t = triangles[std::min(i, size_ - 1)];
-        const std::array<float, 9> coordinates{t.a.x, t.a.y, t.a.z, t.b.x, t.b.y,
-                                               t.b.z, t.c.x, t.c.y, t.c.z};
-        for (std::size_t k = 0; k < coordinates.size(); ++k) {
-            columns_[k * stride_ + i] = coordinates[k];
-        }
+namespace {
+
+Hierarchy hierarchy_of(std::span<const Triangle> triangles) {
+    const std::size_t n = triangles.size();
+    if (n <= PreparedMeshStorage::few_direct || n > max_hierarchy_triangles) {
+        return {};
     }
+    return build_hierarchy(triangles);
+}
+
+}  // namespace
+
+PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles)
+    : PreparedMeshStorage(triangles, hierarchy_of(triangles)) {}
+
+PreparedMeshStorage::PreparedMeshStorage(std::span<const Triangle> triangles, Hierarchy hierarchy)
+    : nodes_(std::move(hierarchy.nodes)),
+      order_(std::move(hierarchy.order)),
+      unbounded_below_(std::move(hierarchy.unbounded_below)),
+      tree_size_(hierarchy.tree_size) {
+    // The hierarchy's working memory is gone before the triangles take theirs.
+    if (order_.empty()) {
+        triangles_.assign(triangles.begin(), triangles.end());
+        return;
+    }
+    triangles_.reserve(triangles.size());
+    position_.resize(triangles.size());
+    for (std::size_t p = 0; p < order_.size(); ++p) {
+        triangles_.push_back(triangles[order_[p]]);
+        position_[order_[p]] = static_cast<std::uint32_t>(p);
+    }
+}
+
+std::size_t PreparedMeshStorage::bytes() const noexcept {
+    return sizeof(*this) + triangles_.capacity() * sizeof(Triangle) +
+           nodes_.capacity() * sizeof(Node) +
+           (order_.capacity() + position_.capacity() + unbounded_below_.capacity()) *
+               sizeof(std::uint32_t);
 }
 
 std::span<const Triangle> few_triangles_of(const PreparedMesh& mesh) noexcept {

@@ -37,18 +37,16 @@ std::array<float, 3> components(const Vector3& v) noexcept {
 }
 
 // Twice the signed area of (origin, p, q) in the sheared plane, p.x * q.y - p.y * q.x:
-// which side of the edge p -> q the segment passes. Where the float products cancel
-// exactly, the sign is decided from the exact products, which double holds, rounded once
-// to float. Each edge's value depends on its two vertices alone, and the neighbour that
-// shares the edge, taking it the other way, gets its exact negation: the two never
-// disagree about which side the segment passes.
-float edge_function(const Sheared& p, const Sheared& q) noexcept {
-    const float e = p.x * q.y - p.y * q.x;
-    if (e != 0.0f) {
-        return e;
-    }
-    return static_cast<float>(static_cast<double>(p.x) * static_cast<double>(q.y) -
-                              static_cast<double>(p.y) * static_cast<double>(q.x));
+// which side of the edge p -> q the segment passes. Each product of two floats is exact in
+// double and their difference is rounded once, so the sign is exact: zero only when the
+// products are equal. Each edge's value depends on its two vertices alone, and the
+// neighbour that shares the edge, taking it the other way, gets its exact negation: the
+// two never disagree about which side the segment passes. An exact sign also means that
+// a triangle is met only where the segment passes through it as its sheared vertices lie,
+// which lets a hierarchy of boxes bound where a hit can be.
+double edge_function(const Sheared& p, const Sheared& q) noexcept {
+    return static_cast<double>(p.x) * static_cast<double>(q.y) -
+           static_cast<double>(p.y) * static_cast<double>(q.x);
 }
 
 }  // namespace
@@ -58,9 +56,9 @@ float edge_function(const Sheared& p, const Sheared& q) noexcept {
 // sheared so that the segment becomes the +z axis; then whether it meets the triangle is
 // which side of each edge the origin lies in the xy plane. Each edge's side is computed
 // from its two sheared vertices alone, the same in both triangles that share it, so a
-// segment through a shared edge or vertex cannot slip between them. Unlike the paper,
-// only an edge function that is exactly zero is recomputed in double, which keeps each
-// edge's value a function of that edge alone.
+// segment through a shared edge or vertex cannot slip between them. The edge functions
+// and the blend of t are computed in double, where the paper falls back to double only
+// when a float edge function is zero: each sign is then exact, and t is rounded once.
 std::optional<float> Triangle::segment_hit(const Vector3& from, const Vector3& to) const noexcept {
     const Vector3 d = to - from;
     if (!(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z))) {
@@ -96,27 +94,29 @@ std::optional<float> Triangle::segment_hit(const Vector3& from, const Vector3& t
     const Sheared sb = shear(b);
     const Sheared sc = shear(c);
 
-    const float u = edge_function(sc, sb);
-    const float v = edge_function(sa, sc);
-    const float w = edge_function(sb, sa);
+    const double u = edge_function(sc, sb);
+    const double v = edge_function(sa, sc);
+    const double w = edge_function(sb, sa);
     // Inside when on the same side of all three edges, either face (NaN is on no side).
-    const bool inside =
-        (u >= 0.0f && v >= 0.0f && w >= 0.0f) || (u <= 0.0f && v <= 0.0f && w <= 0.0f);
+    const bool inside = (u >= 0.0 && v >= 0.0 && w >= 0.0) || (u <= 0.0 && v <= 0.0 && w <= 0.0);
     if (!inside) {
         return std::nullopt;
     }
-    // Zero: the segment lies in the triangle's plane, or the triangle has no area.
-    const float det = u + v + w;
-    if (det == 0.0f) {
+    // Zero: the segment lies in the triangle's plane, or the triangle has no area. The
+    // signs agree, so the sum is zero only when all three are.
+    const double det = u + v + w;
+    if (det == 0.0) {
         return std::nullopt;
     }
-    // The barycentric blend of the scaled z: t times det.
-    const float t_det = u * (sz * sa.z) + v * (sz * sb.z) + w * (sz * sc.z);
+    // The barycentric blend of the scaled z: t times det. With the weights of one sign, t
+    // lies between the smallest and the largest scaled z of the vertices.
+    const auto scaled = [sz](float z) { return static_cast<double>(sz * z); };
+    const double t_det = u * scaled(sa.z) + v * scaled(sb.z) + w * scaled(sc.z);
     if (!(std::isfinite(det) && std::isfinite(t_det))) {
         return std::nullopt;
     }
     // + 0 makes a -0 from the division +0.
-    const float t = t_det / det + 0.0f;
+    const float t = static_cast<float>(t_det / det) + 0.0f;
     if (!(t >= 0.0f && t <= 1.0f)) {
         return std::nullopt;
     }

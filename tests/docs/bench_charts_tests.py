@@ -35,6 +35,11 @@ COMPARISONS = [
      "closest_point_on_mesh/baseline/8", "0"),
     ("closest_point_on_mesh avx2 prepared N=1000", "closest_point_on_mesh/avx2_prepared/1000",
      "closest_point_on_mesh/baseline/1000", "0.25"),
+    ("first hit bunny00 far / CGAL", "mesh_query/first_hit/bunny00/far/library",
+     "mesh_query/first_hit/bunny00/far/cgal", "0.25"),
+    ("build knot1 / Embree", "mesh_build/knot1/library", "mesh_build/knot1/embree", "2"),
+    ("surface_below terrain 128^2 / 16^2 landblocks", "mesh_growth/surface_below/library/128",
+     "mesh_growth/surface_below/library/16", "3"),
 ]
 
 REPORT = {
@@ -69,6 +74,12 @@ REPORT = {
         run("closest_point_on_mesh/baseline/8", 50.0),
         run("closest_point_on_mesh/avx2_prepared/1000", 2.5, unit="us"),
         run("closest_point_on_mesh/baseline/1000", 10.0, unit="us"),
+        run("mesh_query/first_hit/bunny00/far/library", 2.0, unit="us"),
+        run("mesh_query/first_hit/bunny00/far/cgal", 4.0, unit="us"),
+        run("mesh_build/knot1/library", 3.0, unit="ms"),
+        run("mesh_build/knot1/embree", 2.0, unit="ms"),
+        run("mesh_growth/surface_below/library/128", 600.0),
+        run("mesh_growth/surface_below/library/16", 300.0),
     ],
 }
 
@@ -94,6 +105,9 @@ class Ratios(unittest.TestCase):
             "self-check process / hello world": 1.25,
             "closest_point_on_mesh library N=8": 2.0,
             "closest_point_on_mesh avx2 prepared N=1000": 0.25,
+            "first hit bunny00 far / CGAL": 0.5,
+            "build knot1 / Embree": 1.5,
+            "surface_below terrain 128^2 / 16^2 landblocks": 2.0,
         }
         rows = bench_charts.ratios(REPORT)
         self.assertEqual([r.comparison.operation for r in rows], list(expected),
@@ -107,6 +121,16 @@ class Ratios(unittest.TestCase):
                    for r in bench_charts.ratios(REPORT)}
         self.assertEqual(targets["heading_to"], 1.15)
         self.assertEqual(targets["closest_point_on_mesh library N=8"], 0.0)
+
+    def test_the_mesh_comparisons_are_grouped_by_kind_with_their_mesh(self):
+        kinds = bench_charts.mesh_query_kinds(bench_charts.ratios(REPORT))
+        found = {kind: [(mesh, round(r.ratio, 6)) for mesh, r in points]
+                 for kind, points in kinds.items()}
+        self.assertEqual(found, {
+            "first hit far / CGAL": [("bunny00", 0.5)],
+            "build / Embree": [("knot1", 1.5)],
+            "surface below growth 16² to 128² landblocks": [("terrain", 2.0)],
+        })
 
     def test_a_report_without_the_comparison_table_is_refused(self):
         report = {"context": {"date": "2026-01-02"}, "benchmarks": REPORT["benchmarks"]}

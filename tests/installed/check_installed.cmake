@@ -13,9 +13,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
 brindlecot_require_variables(MODE SOURCE_DIR BUILD_DIR WORK_DIR CXX_COMPILER)
 
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-brindlecot_run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+brindlecot_install_afresh(prefix "${BUILD_DIR}" "${WORK_DIR}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
 
@@ -30,12 +28,8 @@ if(MODE STREQUAL "cmake")
     brindlecot_run("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK_DIR}/build" --output-on-failure)
 elseif(MODE STREQUAL "pkg-config")
     # The .pc file lies under the library folder, whatever its name on this system.
-    file(GLOB_RECURSE pc_files "${prefix}/*/brindlecot_common.pc")
-    list(LENGTH pc_files found)
-    if(NOT found EQUAL 1)
-        message(FATAL_ERROR "expected one installed brindlecot_common.pc, found: ${pc_files}")
-    endif()
-    get_filename_component(pc_dir "${pc_files}" DIRECTORY)
+    brindlecot_one_installed(pc_file "${prefix}" "*/brindlecot_common.pc" "brindlecot_common.pc")
+    get_filename_component(pc_dir "${pc_file}" DIRECTORY)
     # The package moved after installing: its paths must follow the .pc file.
     file(RENAME "${prefix}" "${WORK_DIR}/moved")
     string(REPLACE "${prefix}" "${WORK_DIR}/moved" pc_dir "${pc_dir}")

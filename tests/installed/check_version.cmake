@@ -6,33 +6,19 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake")
 brindlecot_require_variables(BUILD_DIR WORK_DIR VERSION)
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "install failed (${status}):\n${out}")
-endif()
-
-function(expect_one pattern what)
-    file(GLOB_RECURSE found "${prefix}/${pattern}")
-    list(LENGTH found count)
-    if(NOT count EQUAL 1)
-        message(FATAL_ERROR "expected one installed ${what}, found: ${found}")
-    endif()
-    set(file "${found}" PARENT_SCOPE)
-endfunction()
+brindlecot_install_afresh(prefix "${BUILD_DIR}" "${WORK_DIR}")
 
 set(errors "")
 
-expect_one("*/brindlecot_commonConfigVersion.cmake" "package version file")
+brindlecot_one_installed(file "${prefix}" "*/brindlecot_commonConfigVersion.cmake"
+    "package version file")
 set(PACKAGE_FIND_VERSION "${VERSION}")
 include("${file}")
 if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_EXACT)
     string(APPEND errors "package version file: ${PACKAGE_VERSION}\n")
 endif()
 
-expect_one("include/brindlecot/version.hpp" "version.hpp")
+brindlecot_one_installed(file "${prefix}" "include/brindlecot/version.hpp" "version.hpp")
 file(READ "${file}" header)
 string(REPLACE "." ";" parts "${VERSION}")
 list(GET parts 0 major)
@@ -49,7 +35,7 @@ foreach(expected IN ITEMS
     endif()
 endforeach()
 
-expect_one("*/pkgconfig/brindlecot_common.pc" "pkg-config file")
+brindlecot_one_installed(file "${prefix}" "*/pkgconfig/brindlecot_common.pc" "pkg-config file")
 file(STRINGS "${file}" pc_version REGEX "^Version: ")
 if(NOT pc_version STREQUAL "Version: ${VERSION}")
     string(APPEND errors "brindlecot_common.pc: ${pc_version}\n")

@@ -5,6 +5,7 @@
 // that no segment may slip through; the queries against loops of their own.
 
 #include "bits.hpp"
+#include "mesh_hits.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
@@ -34,6 +35,7 @@ using test_support::inf;
 using test_support::nan;
 using test_support::same_bits;
 using test_support::same_bits_or_both_nan;
+using test_support::same_hit;
 
 // Both none, or the same bits (so +0 and -0 differ).
 bool same_t(std::optional<float> got, std::optional<float> expected) {
@@ -351,17 +353,6 @@ std::optional<SegmentHit> first_hit_reference(const std::vector<Triangle>& mesh,
     return first == met.end() ? std::nullopt : std::optional(*first);
 }
 
-bool same_hit(const std::optional<SurfaceHit>& g, const std::optional<SurfaceHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->z, h->z)));
-}
-
-bool same_hit(const std::optional<SegmentHit>& g, const std::optional<SegmentHit>& h) {
-    return g.has_value() == h.has_value() &&
-           (!g || (g->index == h->index && same_bits(g->t, h->t) &&
-                   same_bits_or_both_nan(g->point, h->point)));
-}
-
 // Random meshes over a small square, so that many triangles lie above and below each
 // point: floors, walls, slopes, repeated triangles (ties), and now and then a NaN, an
 // infinity, -0.0 or a subnormal coordinate.
@@ -556,6 +547,39 @@ BRINDLECOT_CHECK(first_hit_takes_the_nearest_and_the_first_of_equals) {
     }
 }
 
+// A prepared mesh of many triangles searches a hierarchy whose leaves hold a few triangles
+// each, in an order of its own. Copies of one triangle at indices far apart, among others,
+// land in different leaves: each query must still answer with the lowest index of the
+// copies, as the loop does, wherever the search meets them first.
+BRINDLECOT_CHECK(equal_answers_in_different_leaves_go_to_the_lowest_index) {
+    const Triangle copied{{10, 10, 1}, {11, 10, 1}, {10, 11, 1}};
+    std::vector<Triangle> mesh;
+    std::vector<std::size_t> copies;
+    for (std::size_t i = 0; i < 400; ++i) {
+        if (i % 37 == 5) {
+            copies.push_back(mesh.size());
+            mesh.push_back(copied);
+            continue;
+        }
+        // A grid of floors around and below the copies, none nearer than they are.
+        const std::size_t row = i / 20;
+        const auto x = static_cast<float>(i % 20);
+        const auto y = static_cast<float>(row);
+        mesh.push_back({{x, y, -5}, {x + 1, y, -5}, {x, y + 1, -5}});
+    }
+    const PreparedMesh prepared(mesh);
+    const Vector3 above{10.25f, 10.25f, 3};
+    const std::optional<MeshHit> nearest = closest_point_on_mesh(prepared, above);
+    const std::optional<SurfaceHit> below = surface_below(prepared, above);
+    const std::optional<SegmentHit> hit = first_hit(prepared, above, {10.25f, 10.25f, -9});
+    BC_ASSERT(nearest && nearest->index == copies.front(), debug_text(nearest));
+    BC_ASSERT(below && below->index == copies.front() && below->z == 1.0f, debug_text(below));
+    BC_ASSERT(hit && hit->index == copies.front(), debug_text(hit));
+    BC_ASSERT_EQ(nearest, closest_point_on_mesh(mesh, above));
+    BC_ASSERT_EQ(below, surface_below(mesh, above));
+    BC_ASSERT_EQ(hit, first_hit(mesh, above, {10.25f, 10.25f, -9}));
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh_queries::", segment_hit_cases),
     BRINDLECOT_CHECK_ROW("math::mesh_queries::",
@@ -567,6 +591,8 @@ constexpr std::array checks{
                          surface_below_takes_the_highest_at_most_p_and_the_first_of_equals),
     BRINDLECOT_CHECK_ROW("math::mesh_queries::",
                          first_hit_takes_the_nearest_and_the_first_of_equals),
+    BRINDLECOT_CHECK_ROW("math::mesh_queries::",
+                         equal_answers_in_different_leaves_go_to_the_lowest_index),
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "bits.hpp"
 #include "math/mesh_paths.hpp"
 #include "math/preconditions.hpp"
+#include "math/prepared_mesh.hpp"
 #include "special_floats.hpp"
 #include "test_main.hpp"
 
@@ -482,6 +483,17 @@ BRINDLECOT_CHECK(a_prepared_mesh_copies_and_moves_as_a_value) {
     BC_ASSERT(copy.empty() && copy == PreparedMesh{});
 }
 
+// Past a few hundred triangles, what a prepared mesh holds (triangles, hierarchy, index
+// maps, padding) stays within 80 bytes per triangle.
+BRINDLECOT_CHECK(a_prepared_mesh_holds_at_most_80_bytes_per_triangle) {
+    RandomMeshes random;
+    for (const std::size_t size : {std::size_t{300}, std::size_t{4099}, std::size_t{60000}}) {
+        const PreparedMesh prepared(random.mesh(size));
+        const std::size_t bytes = detail::PreparedMeshAccess::storage(prepared)->bytes();
+        BC_ASSERT(bytes <= 80 * size, size, " triangles hold ", bytes, " bytes");
+    }
+}
+
 // == compares the triangles as Triangle does, in order, and nothing else.
 BRINDLECOT_CHECK(prepared_meshes_compare_their_triangles) {
     const std::vector<Triangle> mesh = fixture_mesh();
@@ -519,6 +531,7 @@ constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh::", closest_points_writes_only_the_common_length),
     BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_keeps_its_triangles),
     BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_copies_and_moves_as_a_value),
+    BRINDLECOT_CHECK_ROW("math::mesh::", a_prepared_mesh_holds_at_most_80_bytes_per_triangle),
     BRINDLECOT_CHECK_ROW("math::mesh::", prepared_meshes_compare_their_triangles),
 };
 

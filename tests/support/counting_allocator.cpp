@@ -7,6 +7,7 @@
 #include "counting_allocator.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,8 +22,16 @@ thread_local std::int64_t peak = 0;
 // Room for the size in front of the block, keeping the alignment malloc gives.
 constexpr std::size_t header = alignof(std::max_align_t);
 
-void* counted_allocation(std::size_t size) {
+void count_allocation(std::size_t size) noexcept {
     ++allocations;
+    bytes_allocated += size;
+    live += static_cast<std::int64_t>(size);
+    if (live > peak) {
+        peak = live;
+    }
+}
+
+void* counted_allocation(std::size_t size) {
     if (size > SIZE_MAX - header) {
         throw std::bad_alloc{};
     }
@@ -31,11 +40,7 @@ void* counted_allocation(std::size_t size) {
         throw std::bad_alloc{};
     }
     std::memcpy(block, &size, sizeof size);
-    bytes_allocated += size;
-    live += static_cast<std::int64_t>(size);
-    if (live > peak) {
-        peak = live;
-    }
+    count_allocation(size);
     return block + header;
 }
 
@@ -48,6 +53,41 @@ void counted_free(void* p) noexcept {
     std::memcpy(&size, block, sizeof size);
     live -= static_cast<std::int64_t>(size);
     std::free(block);
+}
+
+// A block aligned beyond what malloc gives: malloc'd with room to move it up to the
+// alignment, with the start of what malloc gave and the size right in front of it.
+struct AlignedHeader {
+    void* block;
+    std::size_t size;
+};
+
+void* counted_aligned_allocation(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    if (size > SIZE_MAX - align - sizeof(AlignedHeader)) {
+        throw std::bad_alloc{};
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(size + align + sizeof(AlignedHeader)));
+    if (block == nullptr) {
+        throw std::bad_alloc{};
+    }
+    const std::size_t room = sizeof(AlignedHeader) + align - 1;
+    const std::size_t offset = room - (reinterpret_cast<std::uintptr_t>(block) + room) % align;
+    unsigned char* p = block + offset;
+    const AlignedHeader h{block, size};
+    std::memcpy(p - sizeof h, &h, sizeof h);
+    count_allocation(size);
+    return p;
+}
+
+void counted_aligned_free(void* p) noexcept {
+    if (p == nullptr) {
+        return;
+    }
+    AlignedHeader h{};
+    std::memcpy(&h, static_cast<unsigned char*>(p) - sizeof h, sizeof h);
+    live -= static_cast<std::int64_t>(h.size);
+    std::free(h.block);
 }
 
 }  // namespace
@@ -93,4 +133,22 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 void operator delete[](void* p, std::size_t) noexcept {
     counted_free(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return counted_aligned_allocation(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return counted_aligned_allocation(size, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    counted_aligned_free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    counted_aligned_free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    counted_aligned_free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    counted_aligned_free(p);
 }

@@ -22,6 +22,9 @@ script. It writes:
                           steady and with a cold heap
     benchmark_mesh.svg    closest_point_on_mesh against the plain loop, by the number
                           of triangles, for each path
+    benchmark_mesh_queries.svg
+                          the three mesh queries and the build against Embree and
+                          CGAL on each real mesh, and the growth over the terrain
 
 The rows are paired, and the targets taken, from the comparison table that the suite
 puts into the report's context; each time is the fastest repetition, as in the suite's
@@ -53,6 +56,8 @@ RUN_SUFFIX = re.compile(r"(/(iterations|repeats|threads|min_time|min_warmup_time
 
 DEDUPE_FAMILIES = {"dedupe_events": "steady", "dedupe_events_cold": "cold heap"}
 MESH_FAMILY = "closest_point_on_mesh"
+MESH_QUERY_FAMILIES = ("mesh_query", "mesh_build", "mesh_growth")
+OTHER_LIBRARIES = {"embree": "Embree", "cgal": "CGAL"}
 
 INK = "#1f2937"
 MUTED = "#6b7280"
@@ -188,7 +193,8 @@ def chart_operations(rows, note):
     """Every operation outside the two families drawn on their own, as bars from 1x."""
     rows = [r for r in rows
             if family(r.comparison.library) not in DEDUPE_FAMILIES
-            and family(r.comparison.library) != MESH_FAMILY]
+            and family(r.comparison.library) != MESH_FAMILY
+            and family(r.comparison.library) not in MESH_QUERY_FAMILIES]
     if not rows:
         return None
     labels = [r.comparison.operation for r in rows]
@@ -355,10 +361,88 @@ def chart_mesh(rows, note):
     return fig
 
 
+def mesh_query_kinds(rows):
+    """The rows of the mesh queries against the other libraries, by kind of comparison
+    ("closest point near / Embree", "build / CGAL", "first hit growth 16² to 128²"), each
+    a list of (mesh, row), in the order they come."""
+    kinds = {}
+    for r in rows:
+        library = r.comparison.library.split("/")
+        baseline = r.comparison.baseline.split("/")
+        if library[0] == "mesh_query":
+            _, query, mesh, query_set, _ = library
+            other = OTHER_LIBRARIES.get(baseline[-1], baseline[-1])
+            kind = f"{query.replace('_', ' ')} {query_set} / {other}"
+        elif library[0] == "mesh_build":
+            mesh = library[1]
+            kind = "build / " + OTHER_LIBRARIES.get(baseline[-1], baseline[-1])
+        elif library[0] == "mesh_growth":
+            mesh = "terrain"
+            kind = (f"{library[1].replace('_', ' ')} growth "
+                    f"{baseline[-1]}² to {library[-1]}² landblocks")
+        else:
+            continue
+        kinds.setdefault(kind, []).append((mesh, r))
+    return kinds
+
+
+def chart_mesh_queries(rows, note):
+    """Each kind of mesh comparison as a row of dots, one per mesh, target marked."""
+    kinds = mesh_query_kinds(rows)
+    if not kinds:
+        return None
+    meshes = list(dict.fromkeys(mesh for points in kinds.values() for mesh, _ in points))
+    palette = plt.get_cmap("tab10")
+    labels = list(kinds)
+    left = 0.3 + 0.075 * max(len(label) for label in labels)
+    fig = figure((10.5, 0.36 * len(labels) + 1.9), (left, 2.2, 1.05, 0.75),
+                 "The mesh queries against Embree and CGAL",
+                 "our time / theirs on each real mesh, single-threaded; growth: our time at "
+                 "the larger terrain / at the smaller", note)
+    ax = fig.subplots()
+    ys = list(range(len(labels)))[::-1]
+    values = []
+    for y, kind in zip(ys, labels):
+        for mesh, r in kinds[kind]:
+            values.append(r.ratio)
+            ax.plot([r.ratio], [y], marker="o", markersize=6, linestyle="none",
+                    color=palette(meshes.index(mesh) % palette.N),
+                    markeredgecolor=verdict_colour(r.ratio, r.comparison.target),
+                    markeredgewidth=1.2)
+        targets = {r.comparison.target for _, r in kinds[kind] if r.comparison.target > 0}
+        for target in targets:
+            values.append(target)
+            ax.plot([target, target], [y - 0.42, y + 0.42], color=INK, linewidth=2.2,
+                    solid_capstyle="butt")
+    ax.set_yticks(ys, labels, fontsize=9)
+    ax.set_xscale("log")
+    low, high = ratio_limits(values)
+    ax.set_xlim(low, high)
+    ratio_axis(ax.xaxis)
+    if high / low > 1e3:
+        # Over many decades (a plain loop against a hierarchy), a label per decade.
+        ax.xaxis.set_major_locator(ticker.LogLocator(base=10, subs=(1.0,)))
+    ax.axvline(1.0, color=INK, linewidth=1)
+    ax.set_ylim(-0.6, len(labels) - 0.4)
+    ax.grid(axis="x", color=GRID, linewidth=0.8)
+    plain_frame(ax, "top", "right", "left")
+    ax.tick_params(axis="y", length=0)
+    ax.set_xlabel("our time / the other's (log scale; left of 1×: ours is faster; ring: "
+                  "green within the target, orange over it)", fontsize=9.5)
+    handles = [plt.Line2D([], [], marker="o", linestyle="none", markersize=6,
+                          color=palette(i % palette.N)) for i in range(len(meshes))]
+    handles.append(plt.Line2D([], [], color=INK, linewidth=0, marker="|", markersize=12,
+                              markeredgewidth=2.2))
+    ax.legend(handles, meshes + ["target"], fontsize=8.5, frameon=False, loc="upper left",
+              bbox_to_anchor=(1.02, 1.0))
+    return fig
+
+
 CHARTS = {
     "benchmark_ratios.svg": chart_operations,
     "benchmark_dedupe.svg": chart_dedupe,
     "benchmark_mesh.svg": chart_mesh,
+    "benchmark_mesh_queries.svg": chart_mesh_queries,
 }
 
 

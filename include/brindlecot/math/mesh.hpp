@@ -11,7 +11,8 @@
 // triangles takes the scalar query, inline (detail/mesh_few_triangles.hpp).
 //
 // The surface below and the first hit are the answers of a plain loop over the triangles
-// too, compiled in the library.
+// too, compiled in the library. A PreparedMesh of more than 16 triangles answers all
+// three through a hierarchy of boxes, with the same answers (docs/mesh-hierarchy.md).
 
 #include <brindlecot/detail/float_evaluation.hpp>
 #include <brindlecot/detail/mesh_few_triangles.hpp>
@@ -93,11 +94,14 @@ struct PreparedMeshStorage;
 struct PreparedMeshAccess;
 }  // namespace detail
 
-/// Triangles laid out for the mesh query, built once and queried many times.
+/// Triangles laid out for the mesh queries, built once and queried many times, from any
+/// number of threads at once.
 ///
-/// The library keeps them in the layout its vector paths load fastest; the queries give
-/// the same results as on the triangles it was built from. A copy is a deep copy; a
-/// moved-from mesh is empty.
+/// Past 16 triangles the library builds a hierarchy of boxes over them (time N log N,
+/// 55 to 67 bytes per triangle with the triangles), so that a query computes only
+/// the triangles that may hold its answer; the queries give the same results, to the bit,
+/// as on the triangles it was built from. A copy is a deep copy; a moved-from mesh is
+/// empty.
 class BRINDLECOT_API PreparedMesh {
 public:
     /// An empty mesh.
