@@ -382,13 +382,12 @@ private:
             if (best_axis != 3) {
                 break;
             }
+            // An extent that overflows, or is too small to divide into bins, cannot be
+            // binned: a centroid's bin must stay a finite number.
             const float extent = c_high[axis] - c_low[axis];
-            if (!(extent > 0.0f)) {
-                continue;
-            }
             const float scale = static_cast<float>(bin_count) / extent;
-            if (!std::isfinite(scale)) {
-                continue;  // an extent too small to divide into bins
+            if (!(extent > 0.0f) || !std::isfinite(extent) || !std::isfinite(scale)) {
+                continue;
             }
             std::array<Bin, bin_count> bins{};
             for (std::size_t i = first; i < last; ++i) {

@@ -580,6 +580,26 @@ BRINDLECOT_CHECK(equal_answers_in_different_leaves_go_to_the_lowest_index) {
     BC_ASSERT_EQ(hit, first_hit(mesh, above, {10.25f, 10.25f, -9}));
 }
 
+// Triangles near both ends of the float range: their spread overflows to infinity, which
+// the hierarchy's build must not divide into bins (under the sanitizers, a NaN bin
+// stops the test). The answers stay the loop's.
+BRINDLECOT_CHECK(a_mesh_spread_over_the_whole_float_range_answers_as_its_loop) {
+    std::vector<Triangle> mesh;
+    for (int i = 0; i < 40; ++i) {
+        const float x = (i % 2 == 0 ? 3e38f : -3e38f) * (1.0f - 0.01f * static_cast<float>(i));
+        mesh.push_back({{x, 0, 0}, {x, 1e38f, 1}, {x, 0, 1e38f}});
+    }
+    const PreparedMesh prepared(mesh);
+    for (const Vector3 p :
+         {Vector3{0, 1, 1}, Vector3{3e38f, 1e37f, 1e37f}, Vector3{-1e38f, 0, 5}}) {
+        BC_ASSERT(same_hit(closest_point_on_mesh(prepared, p), closest_point_on_mesh(mesh, p)),
+                  debug_text(p));
+        BC_ASSERT(same_hit(surface_below(prepared, p), surface_below(mesh, p)), debug_text(p));
+        const Vector3 to{-p.x, p.y, -p.z};
+        BC_ASSERT(same_hit(first_hit(prepared, p, to), first_hit(mesh, p, to)), debug_text(p));
+    }
+}
+
 constexpr std::array checks{
     BRINDLECOT_CHECK_ROW("math::mesh_queries::", segment_hit_cases),
     BRINDLECOT_CHECK_ROW("math::mesh_queries::",
@@ -593,6 +613,8 @@ constexpr std::array checks{
                          first_hit_takes_the_nearest_and_the_first_of_equals),
     BRINDLECOT_CHECK_ROW("math::mesh_queries::",
                          equal_answers_in_different_leaves_go_to_the_lowest_index),
+    BRINDLECOT_CHECK_ROW("math::mesh_queries::",
+                         a_mesh_spread_over_the_whole_float_range_answers_as_its_loop),
 };
 
 }  // namespace
